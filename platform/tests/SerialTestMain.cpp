@@ -1,0 +1,11 @@
+// The serial control lives on the Qt event loop, so its tests need an
+// application object before the first test runs.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
