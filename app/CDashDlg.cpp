@@ -159,7 +159,13 @@ void CDashDlg::OnInitDialog() {
 
   clockText_ = FormatClockText(services_.clock->Now());
 
-  for (const TimerEntry& timer : kDashTimers) timerIds_[startTimer(timer.periodMs)] = timer.id;
+  // Precise, not Qt's default coarse timers: a coarse timer may slip by 5 % of
+  // its period to share a wake-up, which lets the housekeeping pass (tens of
+  // milliseconds while it paces commands out) fall just before a refresh pass
+  // and hold it back. Precise timers keep their phase, so when both are due
+  // the refresh, started first, runs first.
+  for (const TimerEntry& timer : kDashTimers)
+    timerIds_[startTimer(timer.periodMs, Qt::PreciseTimer)] = timer.id;
 
   state_.settingsDirty = 0;
   settings_.LoadSettings(state_);

@@ -1,6 +1,6 @@
 // Painting of the angular gauge. The face (bezel, bands, marks, numbers and
-// labels) lives in a cached pixmap; a pointer move repaints only the area the
-// pointer leaves and enters, with the face blitted under it.
+// labels) and the hub live in cached pixmaps; a pointer move repaints only the
+// area the pointer leaves and enters, with the face blitted under it.
 #include "platform/AngularGauge.h"
 
 #include <QConicalGradient>
@@ -41,6 +41,10 @@ PointerShape ShapeFor(const GaugeLook& look, double r) {
   return {std::max(1.8, r * 0.030), std::max(0.7, r * 0.010), std::max(4.5, r * 0.080)};
 }
 
+double HubPenWidth(const PointerShape& s) {
+  return std::max(0.8, s.hub * 0.08);
+}
+
 QPointF ToQ(gauge::Point p) {
   return {p.x, p.y};
 }
@@ -74,10 +78,10 @@ void AngularGauge::SetPointerValue(double v) {
   if (angle == angleDeg_) return;
   QRect before = PointerBounds(angleDeg_);
   angleDeg_ = angle;
-  if (isVisible()) {
-    update(before);
-    update(PointerBounds(angleDeg_));
-  }
+  // One rectangle round both places rather than two: a paint clipped to a
+  // single rectangle lets the raster engine blit the face and the hub
+  // straight, where a two-part region goes span by span.
+  if (isVisible()) update(before.united(PointerBounds(angleDeg_)));
 }
 
 QRect AngularGauge::PointerBounds(double angleDeg) const {
@@ -92,23 +96,43 @@ QRect AngularGauge::PointerBounds(double angleDeg) const {
   return r.united(hub).adjusted(-pad, -pad, pad, pad).toAlignedRect();
 }
 
+QRect AngularGauge::HubBounds() const {
+  gauge::Dial d = gauge::FitDial(width(), height());
+  PointerShape s = ShapeFor(look_, d.radius);
+  const double reach = s.hub + HubPenWidth(s) + 2.0;
+  QPoint from(int(std::floor(d.centre.x - reach)), int(std::floor(d.centre.y - reach)));
+  QPoint to(int(std::ceil(d.centre.x + reach)), int(std::ceil(d.centre.y + reach)));
+  return QRect(from, to);
+}
+
 void AngularGauge::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // The hub's sprite holds the dial centre's fraction of a pixel, which a
+  // new size can change without changing the sprite's own size.
+  hub_.Invalidate();
   update();
 }
 
 void AngularGauge::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  const QPixmap& face =
-      face_.Get(size(), devicePixelRatioF(), [this](QPainter& fp) { PaintFace(fp); });
+  const qreal dpr = devicePixelRatioF();
+  const QPixmap& face = face_.Get(size(), dpr, [this](QPainter& fp) { PaintFace(fp); });
   QRect dirty = event->rect();
   p.drawPixmap(
       dirty, face,
       QRectF(dirty.topLeft() * face.devicePixelRatio(), dirty.size() * face.devicePixelRatio()));
   p.setRenderHint(QPainter::Antialiasing);
   PaintPointer(p);
+  const QRect hubAt = HubBounds();
+  const QPixmap& hub =
+      hub_.Get(hubAt.size(), dpr, [this, &hubAt](QPainter& hp) { PaintHub(hp, hubAt.topLeft()); });
+  p.drawPixmap(hubAt.topLeft(), hub);
 }
 
+// Both parts of the pointer are opaque and painted in Source mode: for an
+// opaque colour that gives the same pixels as blending, but Qt's raster
+// engine fills it inline, where a blended fill of this many spans is handed
+// to its thread pool and the hand-over costs more than the fill.
 void AngularGauge::PaintPointer(QPainter& p) const {
   gauge::Dial d = gauge::FitDial(width(), height());
   const double r = d.radius;
@@ -125,29 +149,38 @@ void AngularGauge::PaintPointer(QPainter& p) const {
   needle.closeSubpath();
 
   p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Source);
   p.translate(d.centre.x, d.centre.y);
   // Qt turns clockwise on screen for positive angles; ours run counter-clockwise.
   p.rotate(-angleDeg_);
   p.setPen(Qt::NoPen);
-  // A soft shadow lifts the pointer off the face.
+  // A soft shadow lifts the pointer off the face: the face darkened as black
+  // at 150 of 255 would darken it.
   p.save();
   p.translate(1.2, 1.6);
-  p.setBrush(QColor(0, 0, 0, 150));
+  const QColor face = ToQColor(look_.face);
+  p.setBrush(QColor(face.red() * 105 / 255, face.green() * 105 / 255, face.blue() * 105 / 255));
   p.drawPath(needle);
   p.restore();
   p.setBrush(ToQColor(look_.pointer));
   p.drawPath(needle);
   p.restore();
+}
 
-  // The hub sits on top of the pointer.
+// The hub sits on top of the pointer and never turns: painted once into a
+// sprite whose origin is `origin` in the widget.
+void AngularGauge::PaintHub(QPainter& p, QPoint origin) const {
+  gauge::Dial d = gauge::FitDial(width(), height());
+  PointerShape s = ShapeFor(look_, d.radius);
+  const QPointF c(d.centre.x - origin.x(), d.centre.y - origin.y());
   QColor hub = ToQColor(look_.hub);
-  QRadialGradient g(QPointF(d.centre.x - s.hub * 0.35, d.centre.y - s.hub * 0.35), s.hub * 1.3);
+  QRadialGradient g(c - QPointF(s.hub * 0.35, s.hub * 0.35), s.hub * 1.3);
   g.setColorAt(0.0, hub.lighter(170));
   g.setColorAt(0.45, hub);
   g.setColorAt(1.0, hub.darker(220));
   p.setBrush(g);
-  p.setPen(QPen(hub.darker(300), std::max(0.8, s.hub * 0.08)));
-  p.drawEllipse(QPointF(d.centre.x, d.centre.y), s.hub, s.hub);
+  p.setPen(QPen(hub.darker(300), HubPenWidth(s)));
+  p.drawEllipse(c, s.hub, s.hub);
 }
 
 void AngularGauge::PaintFace(QPainter& p) const {

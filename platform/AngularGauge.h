@@ -39,13 +39,16 @@ class AngularGauge : public QWidget, public Control {
   void SetPointerValue(double v);
   void PaintFace(QPainter& p) const;
   void PaintPointer(QPainter& p) const;
+  void PaintHub(QPainter& p, QPoint origin) const;
   QRect PointerBounds(double angleDeg) const;
+  QRect HubBounds() const;
 
   GaugeLook look_;
   QString label1_, label2_;
   double value_;
   double angleDeg_;
   LayerCache face_;
+  LayerCache hub_{Qt::transparent};
 };
 
 }  // namespace dashvell

@@ -28,17 +28,20 @@ QFont FitFont(const QString& text, int pixels, bool bold, double width, int minP
 
 // A pixmap of the parts of a widget that never move, rebuilt only when the
 // widget's logical size or its device pixel ratio changes. Every instrument
-// covers its whole rectangle, so the layer is opaque: blitting it is a copy,
-// not a blend.
+// covers its whole rectangle, so its layers are opaque: blitting one is a
+// copy, not a blend. A sprite that sits on top of moving parts (a gauge's
+// hub) starts transparent instead.
 class LayerCache {
  public:
+  explicit LayerCache(QColor background = Qt::black) : background_(background) {}
+
   template <typename PaintFn>
   const QPixmap& Get(QSize logical, qreal dpr, PaintFn&& paint) {
     if (!Valid(logical, dpr)) {
       pixmap_ =
           QPixmap(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
       pixmap_.setDevicePixelRatio(dpr);
-      pixmap_.fill(Qt::black);
+      pixmap_.fill(background_);
       QPainter p(&pixmap_);
       p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                        QPainter::SmoothPixmapTransform);
@@ -52,10 +55,13 @@ class LayerCache {
   bool Valid(QSize logical, qreal dpr) const {
     return !pixmap_.isNull() && size_ == logical && dpr_ == dpr;
   }
+  // For layers whose content depends on more than their own size.
+  void Invalidate() { pixmap_ = QPixmap(); }
   // How often the layer was painted: lets tests see that it is reused.
   int builds() const { return builds_; }
 
  private:
+  QColor background_;
   QPixmap pixmap_;
   QSize size_;
   qreal dpr_ = 0;

@@ -6,14 +6,22 @@
 namespace dashvell {
 namespace {
 
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
 class SteadyCounter : public MillisecondCounter {
  public:
   uint32_t Now() override {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    auto ms = std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
     return uint32_t(ms.count());
   }
-  void Pause() override { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
+  // Until the counter's next tick: sooner no reading can differ, and a wait
+  // then costs the thread one wake-up per millisecond rather than one per
+  // short nap.
+  void Pause() override {
+    const auto now = steady_clock::now();
+    std::this_thread::sleep_until(std::chrono::floor<milliseconds>(now) + milliseconds(1));
+  }
 };
 
 }  // namespace

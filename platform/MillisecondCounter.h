@@ -15,7 +15,7 @@ class MillisecondCounter {
 };
 
 // Milliseconds since an arbitrary start, from the monotonic clock; Pause()
-// sleeps 100 microseconds.
+// sleeps until the next whole millisecond.
 MillisecondCounter& SystemMillisecondCounter();
 
 }  // namespace dashvell

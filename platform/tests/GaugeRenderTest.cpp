@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 
 #include "platform/AngularGauge.h"
 #include "platform/GaugeGeometry.h"
@@ -59,6 +60,43 @@ INSTANTIATE_TEST_SUITE_P(Table, GaugeRender,
                                            PointerRow{"ThreeQuartersUpperRight", 75, 22.5},
                                            PointerRow{"BeyondTheScaleAtTheEnd", 250, -45}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the window system was last given for a shown widget: the sum of every
+// partial repaint, where grab() would paint the whole widget afresh.
+QImage OnScreen(QWidget& w) {
+  QApplication::processEvents();
+  return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A pointer that moves repaints only the area it leaves and enters, and the hub
+// comes from a sprite that a resize rebuilds: neither may leave a trace.
+TEST(GaugeRender, MovesAndResizesLeaveNoTrace) {
+  GaugeLook look;
+  look.min = 0;
+  look.max = 100;
+  look.large = true;
+  AngularGauge moved(look);
+  moved.resize(160, 160);
+  moved.show();
+  QApplication::processEvents();
+  for (double v : {10.0, 80.0, 35.0, 35.5, 99.0, 0.0}) {
+    moved.PutProperty(AngularGauge::kPointerValue, Variant::R8(v));
+    QApplication::processEvents();
+  }
+  // A wider control moves the dial's centre onto a half pixel; the hub keeps its size.
+  moved.resize(171, 160);
+  QApplication::processEvents();
+  moved.PutProperty(AngularGauge::kPointerValue, Variant::R8(42));
+  const QImage afterMoves = OnScreen(moved);
+
+  AngularGauge fresh(look);
+  fresh.resize(171, 160);
+  fresh.PutProperty(AngularGauge::kPointerValue, Variant::R8(42));
+  fresh.show();
+  const QImage painted = OnScreen(fresh);
+  ASSERT_EQ(afterMoves.size(), QSize(171, 160));
+  EXPECT_TRUE(afterMoves == painted);
+}
 
 TEST(LayerCache, RebuildsOnlyForANewSizeOrPixelRatio) {
   LayerCache cache;
