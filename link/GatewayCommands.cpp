@@ -35,14 +35,15 @@ void GatewayCommands::SendGatewayCommand(std::string_view line) {
 // The gateway takes one byte per two counter ticks. The condition is kept
 // exactly as the gateway has always been paced: no wait at all when t0 + 2
 // overflows, and a counter that wraps below t0 ends the wait. Between
-// readings the processor is given away instead of spinning.
+// readings the processor is given away until the reading that ends the wait
+// is due, instead of spinning.
 void GatewayCommands::PaceAfterByte() {
   const uint32_t t0 = counter_.Now();
   const uint32_t end = t0 + 2u;
   for (;;) {
     const uint32_t t = counter_.Now();
     if (!(t0 <= t && t < end)) return;
-    counter_.Pause();
+    counter_.PauseUntil(end);
   }
 }
 

@@ -15,13 +15,17 @@ class SteadyCounter : public MillisecondCounter {
     auto ms = std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
     return uint32_t(ms.count());
   }
-  // Until the counter's next tick: sooner no reading can differ, and a wait
-  // then costs the thread one wake-up per millisecond rather than one per
-  // short nap.
-  void Pause() override {
-    const auto now = steady_clock::now();
-    std::this_thread::sleep_until(std::chrono::floor<milliseconds>(now) + milliseconds(1));
+  // One sleep to the very tick asked for: a paced byte then costs the
+  // thread one wake-up, not one per millisecond or per short nap.
+  void PauseUntil(uint32_t reading) override {
+    const auto tick = std::chrono::floor<milliseconds>(steady_clock::now());
+    const uint32_t ahead = reading - uint32_t(tick.time_since_epoch().count());
+    std::this_thread::sleep_until(tick +
+                                  milliseconds(ahead >= 1 && ahead <= kMaxAhead ? ahead : 1));
   }
+
+ private:
+  static constexpr uint32_t kMaxAhead = 16;
 };
 
 }  // namespace

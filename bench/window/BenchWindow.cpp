@@ -18,7 +18,7 @@ namespace {
 class SteppingCounter : public MillisecondCounter {
  public:
   uint32_t Now() override { return now_++; }
-  void Pause() override { ++now_; }
+  void PauseUntil(uint32_t) override { ++now_; }
 
  private:
   uint32_t now_ = 0;

@@ -88,6 +88,8 @@ TEST_P(Pacing, WaitsUntilTheCounterMovedOnByTwo) {
   EXPECT_EQ(TransmittedBytes(f.control), std::vector<int>{0x0A});
   EXPECT_EQ(f.counter.pauses(), c.pauses);
   EXPECT_EQ(f.counter.Now(), c.counterAfter);
+  // Every pause asks for the reading that ends the wait, not just a while.
+  for (uint32_t asked : f.counter.asked()) EXPECT_EQ(asked, c.counterAtWrite + 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,17 +23,22 @@ class FakeCounter : public MillisecondCounter {
   explicit FakeCounter(uint32_t start = 1000, uint32_t stepPerPause = 1)
       : now_(start), step_(stepPerPause) {}
   uint32_t Now() override { return now_; }
-  void Pause() override {
+  // Steps by its own step, whatever was asked for: a coarse counter overshoots.
+  void PauseUntil(uint32_t reading) override {
     now_ += step_;
     ++pauses_;
+    asked_.push_back(reading);
   }
   void Set(uint32_t now) { now_ = now; }
   int pauses() const { return pauses_; }
+  // The readings each pause was asked to wait for, in order.
+  const std::vector<uint32_t>& asked() const { return asked_; }
 
  private:
   uint32_t now_;
   uint32_t step_;
   int pauses_ = 0;
+  std::vector<uint32_t> asked_;
 };
 
 class RecordingLinkWindow : public LinkWindow {
