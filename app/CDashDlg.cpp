@@ -204,10 +204,17 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
     radioValue_ = radios[0]->isChecked() ? 0 : radios[1]->isChecked() ? 1 : -1;
     return;
   }
-  const QString portText = Latin1(state_.portName);
-  if (port->text() != portText) port->setText(portText);
-  const QString clockText = Latin1(clockText_);
-  if (clock->text() != clockText) clock->setText(clockText);
+  // This runs after every serial read, hundreds of times a second at line
+  // rate, and nearly always finds the controls showing what they should:
+  // compare first, without building new strings.
+  auto show = [](QLineEdit* box, const std::string& text) {
+    const QLatin1StringView wanted(text.data(), qsizetype(text.size()));
+    if (box->text() != wanted) box->setText(wanted);
+  };
+  show(port, state_.portName);
+  show(clock, clockText_);
+  if (radios[0]->isChecked() == (radioValue_ == 0) && radios[1]->isChecked() == (radioValue_ == 1))
+    return;
   // Exclusive radio buttons refuse to be all off; "none" needs them apart.
   for (int i = 0; i < 2; ++i) radios[i]->setAutoExclusive(false);
   for (int i = 0; i < 2; ++i) radios[i]->setChecked(radioValue_ == i);
