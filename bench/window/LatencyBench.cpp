@@ -1,9 +1,12 @@
 // A record's way through the real program: from the moment the last byte of
 // a CCVS record with a new vehicle speed is written at the far end of a
-// pseudo-terminal to the moment display 1018 shows that speed, with the real
-// serial control, the real timers and the real event loop. Records go out at
-// a random phase to the 100 ms refresh timer, so the figures cover the whole
-// wait for the next pass. Prints p50, p99 and max in milliseconds.
+// pseudo-terminal to the moment display 1018 is given that speed, with the
+// real serial control, the real timers and the real event loop. Records go
+// out at a random phase to the 100 ms refresh timer, so the figures cover the
+// whole wait for the next pass. Prints p50, p99 and max in milliseconds, and
+// how late a thread sleeping to a 100 ms schedule woke in the same run: on a
+// shared virtual machine a sleeping thread can wake tens of milliseconds late,
+// and that lateness lands on every figure here.
 //   bench_latency [RECORDS]   (default 1000)
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,11 +17,15 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "bench/window/BenchWindow.h"
@@ -76,6 +83,72 @@ void PumpFor(std::chrono::microseconds d) {
   loop.exec();
 }
 
+// Sees the display's value change at the first event after the write that
+// changed it: the write happens inside the refresh pass's timer event, and
+// the housekeeping pass may follow in the same dispatch, before control is
+// back in the loop below.
+class WriteWatch : public QObject {
+ public:
+  explicit WriteWatch(const AnalogDisplay& display) : display_(display) {
+    qApp->installEventFilter(this);
+  }
+  void Arm(double before, Clock::time_point written) {
+    before_ = before;
+    written_ = written;
+    seenAfter_.reset();
+  }
+  // Milliseconds from the write to the change, once seen.
+  const std::optional<double>& Check() {
+    if (!seenAfter_ && display_.shownValue() != before_) seenAfter_ = Ms(Clock::now() - written_);
+    return seenAfter_;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    Check();
+    return false;
+  }
+
+ private:
+  const AnalogDisplay& display_;
+  double before_ = 0;
+  Clock::time_point written_;
+  std::optional<double> seenAfter_{0.0};
+};
+
+// A thread of its own that sleeps to a 100 ms schedule and notes how late
+// each wake-up came: the machine's share of the latency, which the program
+// cannot help. A thread, not a timer in the window's loop, so that the
+// window's own work (the housekeeping pass pacing its commands) is not
+// counted as the machine's.
+class WakeProbe {
+ public:
+  WakeProbe()
+      : thread_([this] {
+          auto due = Clock::now();
+          while (!stop_) {
+            due += std::chrono::milliseconds(100);
+            std::this_thread::sleep_until(due);
+            const auto now = Clock::now();
+            std::lock_guard lock(mutex_);
+            lateness_.push_back(Ms(now - due));
+          }
+        }) {}
+  ~WakeProbe() { Stop(); }
+  std::vector<double> Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(mutex_);
+    return lateness_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<double> lateness_;
+  std::thread thread_;
+};
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   size_t i = size_t(p * double(v.size() - 1) + 0.5);
@@ -105,24 +178,25 @@ int Run(int records) {
   }
   std::vector<double> latencies;
   int missed = 0;
+  WriteWatch watch(*shown);
+  WakeProbe probe;
   for (int i = 0; i < records; ++i) {
     PumpFor(std::chrono::microseconds(phaseUs(random)));
     const double before = shown->shownValue();
     const uint16_t raw = uint16_t(8000 + (i % 2 ? 64 * (i % 97) : 32 * (i % 89) + 7000));
     if (!far.Write(SpeedRecord(writer, raw))) return 1;
     const auto written = Clock::now();
+    watch.Arm(before, written);
     const auto giveUp = written + std::chrono::seconds(1);
-    bool seen = false;
-    while (Clock::now() < giveUp) {
+    while (!watch.Check() && Clock::now() < giveUp)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      if (shown->shownValue() != before) {
-        latencies.push_back(Ms(Clock::now() - written));
-        seen = true;
-        break;
-      }
-    }
-    if (!seen) ++missed;
+    if (watch.Check())
+      latencies.push_back(*watch.Check());
+    else
+      ++missed;
   }
+  std::vector<double> late = probe.Stop();
+  if (late.empty()) late.push_back(0);
   dlg.reset();
   if (latencies.empty()) {
     std::fprintf(stderr, "bench_latency: no record was shown\n");
@@ -130,9 +204,9 @@ int Run(int records) {
   }
   std::printf(
       "latency_p50_ms %.2f\nlatency_p99_ms %.2f\nlatency_max_ms %.2f\nrecords %zu\n"
-      "missed %d\n",
+      "missed %d\nwake_late_p50_ms %.2f\nwake_late_p99_ms %.2f\nwakes %zu\n",
       Percentile(latencies, 0.50), Percentile(latencies, 0.99), Percentile(latencies, 1.0),
-      latencies.size(), missed);
+      latencies.size(), missed, Percentile(late, 0.50), Percentile(late, 0.99), late.size());
   return missed == 0 ? 0 : 1;
 }
 
