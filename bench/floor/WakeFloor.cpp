@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   for (char c : {'A', 'T', ' ', 'S', 'T', '1', '\r', '\n'}) PacedByte(fd, c, counter);
   auto nextTick = Clock::now() + std::chrono::milliseconds(100);
   for (int tick = 1;;) {
-    const auto wait =
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now()).count();
+    // Rounded up: a timeout cut short would spin through the last millisecond.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextTick - Clock::now()).count();
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, int(wait > 0 ? wait : 0)) > 0 && (p.revents & POLLIN)) {
       char buf[4096];
