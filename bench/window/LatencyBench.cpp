@@ -3,10 +3,11 @@
 // pseudo-terminal to the moment display 1018 is given that speed, with the
 // real serial control, the real timers and the real event loop. Records go
 // out at a random phase to the 100 ms refresh timer, so the figures cover the
-// whole wait for the next pass. Prints p50, p99 and max in milliseconds, and
-// how late a thread sleeping to a 100 ms schedule woke in the same run: on a
-// shared virtual machine a sleeping thread can wake tens of milliseconds late,
-// and that lateness lands on every figure here.
+// whole wait for the next pass. Prints p50, p99 and max in milliseconds.
+// On a shared virtual machine a sleeping thread can wake tens of milliseconds
+// late, and that lands on every figure here; so it also prints how late the
+// refresh passes themselves ran against their 100 ms schedule, and the
+// latencies with the lateness of the pass that showed each record taken out.
 //   bench_latency [RECORDS]   (default 1000)
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,15 +18,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <map>
 #include <optional>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "bench/window/BenchWindow.h"
@@ -92,15 +91,14 @@ class WriteWatch : public QObject {
   explicit WriteWatch(const AnalogDisplay& display) : display_(display) {
     qApp->installEventFilter(this);
   }
-  void Arm(double before, Clock::time_point written) {
+  void Arm(double before) {
     before_ = before;
-    written_ = written;
-    seenAfter_.reset();
+    seenAt_.reset();
   }
-  // Milliseconds from the write to the change, once seen.
-  const std::optional<double>& Check() {
-    if (!seenAfter_ && display_.shownValue() != before_) seenAfter_ = Ms(Clock::now() - written_);
-    return seenAfter_;
+  // When the change was seen, once it was.
+  const std::optional<Clock::time_point>& Check() {
+    if (!seenAt_ && display_.shownValue() != before_) seenAt_ = Clock::now();
+    return seenAt_;
   }
 
  protected:
@@ -112,41 +110,57 @@ class WriteWatch : public QObject {
  private:
   const AnalogDisplay& display_;
   double before_ = 0;
-  Clock::time_point written_;
-  std::optional<double> seenAfter_{0.0};
+  std::optional<Clock::time_point> seenAt_{Clock::time_point{}};
 };
 
-// A thread of its own that sleeps to a 100 ms schedule and notes how late
-// each wake-up came: the machine's share of the latency, which the program
-// cannot help. A thread, not a timer in the window's loop, so that the
-// window's own work (the housekeeping pass pacing its commands) is not
-// counted as the machine's.
-class WakeProbe {
+// When each of the window's timer events was delivered, by timer.
+class PassLog : public QObject {
  public:
-  WakeProbe()
-      : thread_([this] {
-          auto due = Clock::now();
-          while (!stop_) {
-            due += std::chrono::milliseconds(100);
-            std::this_thread::sleep_until(due);
-            const auto now = Clock::now();
-            std::lock_guard lock(mutex_);
-            lateness_.push_back(Ms(now - due));
-          }
-        }) {}
-  ~WakeProbe() { Stop(); }
-  std::vector<double> Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    std::lock_guard lock(mutex_);
-    return lateness_;
+  explicit PassLog(QObject* window) : window_(window) { qApp->installEventFilter(this); }
+
+  // The refresh timer's events (the most frequent of the window's timers),
+  // each with how late it came against a 100 ms schedule that, as Qt's
+  // precise timers do, keeps its phase unless a whole period is missed.
+  std::vector<std::pair<Clock::time_point, double>> RefreshLateness() const {
+    std::map<int, std::vector<Clock::time_point>> byTimer;
+    for (const auto& [id, at] : events_) byTimer[id].push_back(at);
+    const std::vector<Clock::time_point>* refresh = nullptr;
+    for (const auto& [id, times] : byTimer)
+      if (!refresh || times.size() > refresh->size()) refresh = &times;
+    std::vector<std::pair<Clock::time_point, double>> out;
+    if (!refresh) return out;
+    // Each stretch of the schedule is anchored at its earliest-running pass.
+    size_t from = 0;
+    auto close = [&](size_t to) {
+      double early = 0;
+      for (size_t i = from; i < to; ++i) early = std::min(early, out[i].second);
+      for (size_t i = from; i < to; ++i) out[i].second -= early;
+      from = to;
+    };
+    Clock::time_point due = refresh->front();
+    for (Clock::time_point at : *refresh) {
+      if (at - due >= kPeriod) {
+        close(out.size());
+        due = at;
+      }
+      out.emplace_back(at, Ms(at - due));
+      due += kPeriod;
+    }
+    close(out.size());
+    return out;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Timer)
+      events_.emplace_back(static_cast<QTimerEvent*>(event)->timerId(), Clock::now());
+    return false;
   }
 
  private:
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::vector<double> lateness_;
-  std::thread thread_;
+  static constexpr std::chrono::milliseconds kPeriod{100};
+  QObject* window_;
+  std::vector<std::pair<int, Clock::time_point>> events_;
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -177,36 +191,50 @@ int Run(int records) {
     PumpFor(std::chrono::milliseconds(100));
   }
   std::vector<double> latencies;
+  std::vector<std::pair<Clock::time_point, double>> shownAt;  // seen, latency
   int missed = 0;
   WriteWatch watch(*shown);
-  WakeProbe probe;
+  PassLog passes(dlg.get());
   for (int i = 0; i < records; ++i) {
     PumpFor(std::chrono::microseconds(phaseUs(random)));
     const double before = shown->shownValue();
     const uint16_t raw = uint16_t(8000 + (i % 2 ? 64 * (i % 97) : 32 * (i % 89) + 7000));
     if (!far.Write(SpeedRecord(writer, raw))) return 1;
     const auto written = Clock::now();
-    watch.Arm(before, written);
+    watch.Arm(before);
     const auto giveUp = written + std::chrono::seconds(1);
     while (!watch.Check() && Clock::now() < giveUp)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (watch.Check())
-      latencies.push_back(*watch.Check());
-    else
+    if (watch.Check()) {
+      latencies.push_back(Ms(*watch.Check() - written));
+      shownAt.emplace_back(*watch.Check(), latencies.back());
+    } else {
       ++missed;
+    }
   }
-  std::vector<double> late = probe.Stop();
-  if (late.empty()) late.push_back(0);
   dlg.reset();
   if (latencies.empty()) {
     std::fprintf(stderr, "bench_latency: no record was shown\n");
     return 1;
   }
+  // Each record was shown by the last refresh pass that began before it was
+  // seen; what that pass lost to a late wake-up is not the program's.
+  const auto lateness = passes.RefreshLateness();
+  std::vector<double> passLate, onTime;
+  for (const auto& p : lateness) passLate.push_back(p.second);
+  if (passLate.empty()) passLate.push_back(0);
+  for (const auto& [seen, latency] : shownAt) {
+    auto it = std::upper_bound(lateness.begin(), lateness.end(), seen,
+                               [](Clock::time_point t, const auto& p) { return t < p.first; });
+    onTime.push_back(it == lateness.begin() ? latency : latency - std::prev(it)->second);
+  }
   std::printf(
       "latency_p50_ms %.2f\nlatency_p99_ms %.2f\nlatency_max_ms %.2f\nrecords %zu\n"
-      "missed %d\nwake_late_p50_ms %.2f\nwake_late_p99_ms %.2f\nwakes %zu\n",
+      "missed %d\npass_late_p50_ms %.2f\npass_late_p99_ms %.2f\npasses %zu\n"
+      "on_time_p99_ms %.2f\non_time_max_ms %.2f\n",
       Percentile(latencies, 0.50), Percentile(latencies, 0.99), Percentile(latencies, 1.0),
-      latencies.size(), missed, Percentile(late, 0.50), Percentile(late, 0.99), late.size());
+      latencies.size(), missed, Percentile(passLate, 0.50), Percentile(passLate, 0.99),
+      lateness.size(), Percentile(onTime, 0.99), Percentile(onTime, 1.0));
   return missed == 0 ? 0 : 1;
 }
 
