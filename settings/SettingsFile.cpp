@@ -67,7 +67,12 @@ bool ReplaceFileContents(const fs::path& path, std::string_view text) {
   }
 
   fs::path dir = target.parent_path();
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Built by appending: GCC 12 warns (-Wrestrict, wrongly) about the
+  // temporary that "." + name + suffix makes in a Release build.
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string temp = (dir / hidden).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
 
