@@ -2,9 +2,10 @@
 // does nothing else, to show what the wake-ups alone cost on this machine. It
 // reads whatever arrives on DEVICE (the gateway's records) as soon as it
 // arrives, wakes every 100 ms as the refresh timer does, and once a second
-// writes BYTES_PER_SECOND empty-line bytes, each followed by the same pacing
-// wait the gateway commands use. It starts the gateway with "AT ST1" first. Runs until it is
-// killed; bench/run reads its processor time from /proc as it does the dashboard's.
+// sends BYTES_PER_SECOND empty lines of one byte each through the dashboard's
+// own paced command writer. It starts the gateway with "AT ST1" first. Runs
+// until it is killed; bench/run reads its processor time from /proc as it
+// does the dashboard's.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/VehicleState.h"
+#include "link/CMSComm.h"
+#include "link/GatewayCommands.h"
 #include "platform/MillisecondCounter.h"
 
 namespace {
@@ -32,14 +36,23 @@ int OpenRaw(const char* device) {
   return fd;
 }
 
-// One byte, then wait until the counter has moved on by two, as the
-// dashboard paces its commands.
-void PacedByte(int fd, char byte, dashvell::MillisecondCounter& counter) {
-  if (::write(fd, &byte, 1) < 0) return;
-  const uint32_t t0 = counter.Now();
-  const uint32_t end = t0 + 2u;
-  for (uint32_t t = counter.Now(); t0 <= t && t < end; t = counter.Now()) counter.PauseUntil(end);
-}
+// Hands what the commands transmit straight to the port: the floor paces its
+// bytes with the dashboard's own writer, and so with its very waits.
+class PortWriter : public dashvell::Control {
+ public:
+  explicit PortWriter(int fd) : fd_(fd) {}
+  void PutProperty(dashvell::DispId id, const dashvell::Variant& value) override {
+    if (id != dashvell::CMSComm::kTransmitData) return;
+    const dashvell::ByteArray& bytes = value.bytes();
+    if (::write(fd_, bytes.data(), bytes.size()) < 0) {
+      // The gateway went away; bench/run stops us soon after.
+    }
+  }
+  dashvell::Variant GetProperty(dashvell::DispId) override { return {}; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -54,9 +67,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int bytesPerSecond = std::atoi(argv[2]);
-  dashvell::MillisecondCounter& counter = dashvell::SystemMillisecondCounter();
+  PortWriter port(fd);
+  dashvell::CMSComm comm;
+  comm.Attach(&port);
+  dashvell::VehicleState state;
+  dashvell::GatewayCommands commands(state, comm, dashvell::SystemMillisecondCounter());
   // The gateway sends nothing until it is asked to.
-  for (char c : {'A', 'T', ' ', 'S', 'T', '1', '\r', '\n'}) PacedByte(fd, c, counter);
+  commands.SendGatewayCommand(dashvell::kStreamStartCommand);
   auto nextTick = Clock::now() + std::chrono::milliseconds(100);
   for (int tick = 1;;) {
     // Rounded up: a timeout cut short would spin through the last millisecond.
@@ -70,6 +87,6 @@ int main(int argc, char** argv) {
     if (Clock::now() < nextTick) continue;
     nextTick += std::chrono::milliseconds(100);
     if (++tick % 10 == 0)
-      for (int i = 0; i < bytesPerSecond; ++i) PacedByte(fd, '\n', counter);
+      for (int i = 0; i < bytesPerSecond; ++i) commands.SendGatewayCommand("\n");
   }
 }
