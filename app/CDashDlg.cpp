@@ -13,7 +13,7 @@
 #include "app/ApplicationName.h"
 #include "app/CAboutDlg.h"
 #include "dash/ClockText.h"
-#include "platform/SerialControl.h"
+#include "platform/serial/SerialControl.h"
 
 namespace dashvell {
 namespace {

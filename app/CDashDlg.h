@@ -28,9 +28,9 @@
 #include "link/GatewayCommands.h"
 #include "link/GatewayLink.h"
 #include "link/LinkWindow.h"
-#include "platform/Control.h"
-#include "platform/LocalClock.h"
-#include "platform/MillisecondCounter.h"
+#include "platform/clocks/LocalClock.h"
+#include "platform/clocks/MillisecondCounter.h"
+#include "platform/seam/Control.h"
 #include "settings/SettingsFile.h"
 
 class QMenu;

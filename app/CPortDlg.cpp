@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/TemplateControls.h"
-#include "platform/DialogUnits.h"
+#include "platform/instruments/DialogUnits.h"
 
 namespace dashvell {
 

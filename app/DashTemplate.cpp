@@ -1,6 +1,6 @@
 #include "app/DashTemplate.h"
 
-#include "platform/DialogUnits.h"
+#include "platform/instruments/DialogUnits.h"
 
 namespace dashvell {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <variant>
 
-#include "platform/InstrumentLook.h"
+#include "platform/instruments/InstrumentLook.h"
 
 namespace dashvell {
 

@@ -8,12 +8,12 @@
 
 #include "app/DialogFont.h"
 #include "app/FlatButton.h"
-#include "platform/AnalogDisplay.h"
-#include "platform/AngularGauge.h"
-#include "platform/DialogUnits.h"
-#include "platform/LabelControl.h"
-#include "platform/LedRectangle.h"
-#include "platform/Odometer.h"
+#include "platform/instruments/AnalogDisplay.h"
+#include "platform/instruments/AngularGauge.h"
+#include "platform/instruments/DialogUnits.h"
+#include "platform/instruments/LabelControl.h"
+#include "platform/instruments/LedRectangle.h"
+#include "platform/instruments/Odometer.h"
 
 namespace dashvell {
 namespace {

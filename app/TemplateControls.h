@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/DashTemplate.h"
-#include "platform/Control.h"
+#include "platform/seam/Control.h"
 
 namespace dashvell {
 

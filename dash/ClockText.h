@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/LocalClock.h"
+#include "platform/clocks/LocalClock.h"
 
 namespace dashvell {
 

@@ -11,7 +11,7 @@
 #include "dash/SelfTest.h"
 #include "dash/TripIntegrator.h"
 #include "link/GatewayCommands.h"
-#include "platform/LocalClock.h"
+#include "platform/clocks/LocalClock.h"
 
 namespace dashvell {
 

@@ -2,7 +2,7 @@
 // by dispatch id with exactly one argument.
 #pragma once
 
-#include "platform/Control.h"
+#include "platform/seam/Control.h"
 
 namespace dashvell {
 

@@ -5,7 +5,7 @@
 
 #include "core/VehicleState.h"
 #include "link/GatewayCommands.h"
-#include "platform/CrtRand.h"
+#include "platform/clocks/CrtRand.h"
 
 namespace dashvell {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "core/VehicleState.h"
-#include "platform/ProgramPaths.h"
+#include "platform/paths/ProgramPaths.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFormat.h"
 

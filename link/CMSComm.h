@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Control.h"
+#include "platform/seam/Control.h"
 
 namespace dashvell {
 

@@ -6,7 +6,7 @@
 
 #include "core/VehicleState.h"
 #include "link/CMSComm.h"
-#include "platform/MillisecondCounter.h"
+#include "platform/clocks/MillisecondCounter.h"
 
 namespace dashvell {
 

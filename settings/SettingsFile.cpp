@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/ProgramPaths.h"
+#include "platform/paths/ProgramPaths.h"
 #include "settings/SettingsFormat.h"
 
 namespace dashvell {

@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/AnalogDisplay.h"
-#include "platform/AngularGauge.h"
-#include "platform/LedRectangle.h"
-#include "platform/Odometer.h"
-#include "platform/ProgramPaths.h"
+#include "platform/instruments/AnalogDisplay.h"
+#include "platform/instruments/AngularGauge.h"
+#include "platform/instruments/LedRectangle.h"
+#include "platform/instruments/Odometer.h"
+#include "platform/paths/ProgramPaths.h"
 
 extern char** environ;
 

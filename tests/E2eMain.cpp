@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/DialogFont.h"
-#include "platform/ProgramPaths.h"
+#include "platform/paths/ProgramPaths.h"
 #include "settings/SettingsFile.h"
 
 int main(int argc, char** argv) {

@@ -149,8 +149,8 @@ TEST(Faults, NoiseBetweenRecordsAtLineRate) {
       "noise for %.0f s: %ld records sent, %llu windows decoded, %lld false windows "
       "(%.3f per record); resident memory %ld kB -> %ld kB\n",
       seconds, sent, static_cast<unsigned long long>(decoded),
-      static_cast<long long>(decoded) - sent, sent > 0 ? (double(decoded) - sent) / sent : 0.0,
-      rssBefore, rssAfter);
+      static_cast<long long>(decoded) - sent,
+      sent > 0 ? (double(decoded) - double(sent)) / double(sent) : 0.0, rssBefore, rssAfter);
   ::testing::Test::RecordProperty("records_sent", std::to_string(sent));
   ::testing::Test::RecordProperty("windows_decoded", std::to_string(decoded));
 

@@ -12,6 +12,7 @@
 
 #include "settings/SettingsFile.h"
 #include "tests/E2eHarness.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell::e2e {
 namespace {
@@ -72,8 +73,7 @@ const SettingsFault kFaults[] = {
      nullptr, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(E2e, SettingsFaults, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(E2e, SettingsFaults, ::testing::ValuesIn(kFaults), RowName());
 
 TEST(SettingsPowerLoss, KilledDuringSavesLeavesOldOrNewFile) {
   Rig rig;

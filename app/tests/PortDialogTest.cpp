@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "app/CPortDlg.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -41,8 +42,7 @@ TEST_P(PortDialogSelect, TowardsControl) {
   EXPECT_EQ(dlg.combo()->count(), 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, PortDialogSelect, ::testing::ValuesIn(kSelectCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, PortDialogSelect, ::testing::ValuesIn(kSelectCases), RowName());
 
 TEST(PortDialog, ListInOrderNotSorted) {
   CPortDlg dlg;
@@ -69,8 +69,7 @@ TEST_P(PortDialogTyped, OkReturnsFieldExactly) {
   EXPECT_EQ(dlg.selectedPort, GetParam().typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PortDialogTyped, ::testing::ValuesIn(kTyped),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, PortDialogTyped, ::testing::ValuesIn(kTyped), RowName());
 
 TEST(PortDialog, CancelKeepsSelectedPortAndReopenForgetsPick) {
   CPortDlg dlg;

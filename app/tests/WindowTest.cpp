@@ -21,9 +21,10 @@
 #include "app/CDashDlg.h"
 #include "app/DashTemplate.h"
 #include "app/DialogFont.h"
-#include "platform/LabelControl.h"
-#include "platform/ProgramPaths.h"
-#include "platform/RecordingControl.h"
+#include "platform/fakes/RecordingControl.h"
+#include "platform/instruments/LabelControl.h"
+#include "platform/paths/ProgramPaths.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -323,8 +324,7 @@ const EndCase kEnds[] = {
     {"MenuClose", [](CDashDlg& d) { d.OnSysCommand(kScClose); }, QDialog::Rejected},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, WindowEnd, ::testing::ValuesIn(kEnds),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, WindowEnd, ::testing::ValuesIn(kEnds), RowName());
 
 TEST_F(Window, ExitReadsTheControlsBack) {
   dlg_->OnInitDialog();

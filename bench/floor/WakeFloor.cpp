@@ -18,7 +18,7 @@
 #include "core/VehicleState.h"
 #include "link/CMSComm.h"
 #include "link/GatewayCommands.h"
-#include "platform/MillisecondCounter.h"
+#include "platform/clocks/MillisecondCounter.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 
-#include "platform/AnalogDisplay.h"
-#include "platform/AngularGauge.h"
-#include "platform/LedRectangle.h"
-#include "platform/Odometer.h"
+#include "platform/instruments/AnalogDisplay.h"
+#include "platform/instruments/AngularGauge.h"
+#include "platform/instruments/LedRectangle.h"
+#include "platform/instruments/Odometer.h"
 
 namespace dashvell {
 namespace {

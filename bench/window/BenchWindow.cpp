@@ -9,8 +9,8 @@
 
 #include "app/AppIcon.h"
 #include "app/DialogFont.h"
-#include "platform/ProgramPaths.h"
-#include "platform/RecordingControl.h"
+#include "platform/fakes/RecordingControl.h"
+#include "platform/paths/ProgramPaths.h"
 
 namespace dashvell::bench {
 namespace {

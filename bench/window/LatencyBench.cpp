@@ -29,7 +29,7 @@
 
 #include "bench/window/BenchWindow.h"
 #include "core/GatewayRecord.h"
-#include "platform/AnalogDisplay.h"
+#include "platform/instruments/AnalogDisplay.h"
 
 namespace dashvell {
 namespace {

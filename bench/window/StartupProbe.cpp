@@ -31,7 +31,8 @@ class FirstPaint : public QObject {
       QTimer::singleShot(0, &dlg_, [this] {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::printf("first_paint_ns %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        std::printf("first_paint_ns %lld\n",
+                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
         std::fflush(stdout);
         dlg_.done(0);
       });

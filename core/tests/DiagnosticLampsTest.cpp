@@ -5,6 +5,7 @@
 
 #include "core/DiagnosticLamps.h"
 #include "core/tests/StreamFixture.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -46,8 +47,7 @@ TEST_P(LampStatus, EachGroupOnlyItsOwnPair) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dm1, LampStatus, ::testing::ValuesIn(kLampBytes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dm1, LampStatus, ::testing::ValuesIn(kLampBytes), RowName());
 
 // TP.CM and TP.DT data bytes.
 Data Bam(uint16_t size, uint8_t packets, uint32_t pgn) {
@@ -167,8 +167,7 @@ TEST_P(BroadcastTransfer, Transmission) {
   EXPECT_EQ(s.engineRedLamp + s.engineAmberLamp + s.brakeRedLamp + s.brakeAmberLamp, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bam, BroadcastTransfer, ::testing::ValuesIn(kBamCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bam, BroadcastTransfer, ::testing::ValuesIn(kBamCases), RowName());
 
 }  // namespace
 }  // namespace dashvell

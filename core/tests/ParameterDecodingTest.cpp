@@ -5,6 +5,7 @@
 #include "core/ParameterDecoding.h"
 #include "core/tests/StateFields.h"
 #include "core/tests/StreamFixture.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -110,8 +111,7 @@ TEST_P(Conversion, StoresTheExactValue) {
   EXPECT_EQ(c.get(s), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGroup, Conversion, ::testing::ValuesIn(kConversions),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryGroup, Conversion, ::testing::ValuesIn(kConversions), RowName());
 
 TEST(HoursSeen, SetOnlyByAnAvailableValue) {
   VehicleState s = SentinelState();
@@ -160,8 +160,7 @@ TEST_P(ElectricalPotential, CanVolts) {
   EXPECT_EQ(double(s.canVolts), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vep1, ElectricalPotential, ::testing::ValuesIn(kPotentials),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Vep1, ElectricalPotential, ::testing::ValuesIn(kPotentials), RowName());
 
 struct StatusCase {
   const char* name;
@@ -198,8 +197,7 @@ TEST_P(TwoBitStatus, Flag) {
   EXPECT_EQ(s.*c.flag, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(CcvsAndOi, TwoBitStatus, ::testing::ValuesIn(kStatuses),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CcvsAndOi, TwoBitStatus, ::testing::ValuesIn(kStatuses), RowName());
 
 TEST(TwoBitStatus, NotAvailableSpeedDoesNotStopCruise) {
   Data d = With(2, 2, 0xFFFF);
@@ -253,8 +251,7 @@ TEST_P(FieldsWritten, OnlyTheGroupsOwn) {
   EXPECT_EQ(testing::ChangedFields(before, s), c.changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGroup, FieldsWritten, ::testing::ValuesIn(kTouches),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryGroup, FieldsWritten, ::testing::ValuesIn(kTouches), RowName());
 
 }  // namespace
 }  // namespace dashvell

@@ -5,6 +5,7 @@
 #include "core/ReceiveStream.h"
 #include "core/tests/StateFields.h"
 #include "core/tests/StreamFixture.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -132,8 +133,7 @@ TEST_P(Routing, ChangesOnlyWhatTheRouteReaches) {
   EXPECT_EQ(testing::ChangedFields(seen, state), c.changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Identifier, Routing, ::testing::ValuesIn(kRoutes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Identifier, Routing, ::testing::ValuesIn(kRoutes), RowName());
 
 struct TransportCase {
   const char* name;
@@ -170,8 +170,7 @@ TEST_P(TransportRouting, BamThenFirstPacket) {
   EXPECT_EQ(testing::ChangedFields(seen, state), c.changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pdu1, TransportRouting, ::testing::ValuesIn(kTransports),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pdu1, TransportRouting, ::testing::ValuesIn(kTransports), RowName());
 
 TEST_F(Stream, TransportDataFrom254DoesNotReachTheEngineTracker) {
   FeedFrame(J1939Id(7, Pdu1Pgn(236, 255), 0), Data{32, 14, 0, 2, 0xFF, 0xCA, 0xFE, 0x00});
@@ -215,8 +214,7 @@ TEST_P(ReplyLineCollect, Count) {
   EXPECT_EQ(stream.ReplyLineCount(), GetParam().count);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplyLine, ReplyLineCollect, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReplyLine, ReplyLineCollect, ::testing::ValuesIn(kLines), RowName());
 
 TEST_F(Stream, FirstVoltageReplyIsCountedSecondSetsTheValue) {
   state.adcVolts = 5.0f;
@@ -310,8 +308,7 @@ TEST_P(VoltageReply, Parse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplyLine, VoltageReply, ::testing::ValuesIn(kVolts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReplyLine, VoltageReply, ::testing::ValuesIn(kVolts), RowName());
 
 TEST_F(Stream, InvalidReplyDoesNotPrimeTheCount) {
   FeedText("AT DV=1X.5V\r\n");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ReplyLine.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -37,8 +38,7 @@ TEST_P(ReplyLineKeeps, TheLast30BytesInOrder) {
   EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplyLine, ReplyLineKeeps, ::testing::ValuesIn(kKeeps),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReplyLine, ReplyLineKeeps, ::testing::ValuesIn(kKeeps), RowName());
 
 TEST(ReplyLine, HandsOutTheLineInCapitals) {
   ReplyLine line;

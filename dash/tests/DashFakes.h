@@ -9,8 +9,8 @@
 
 #include "dash/DashPanel.h"
 #include "dash/DashWindow.h"
-#include "platform/LocalClock.h"
-#include "platform/RecordingControl.h"
+#include "platform/clocks/LocalClock.h"
+#include "platform/fakes/RecordingControl.h"
 
 namespace dashvell::testing {
 

@@ -7,6 +7,7 @@
 
 #include "dash/DashTimers.h"
 #include "dash/tests/HousekeepingFixture.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"RefreshAdc", 1, 0, true, false, {"radio 1", "push"}},
         TimerCase{"Housekeeping", 2, 1, false, true, {"clock 9:5:7", "radio 0", "push"}},
         TimerCase{"OtherTimerOnlyEndsThePass", 7, 0, false, false, {"radio 1", "push"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace dashvell

@@ -8,6 +8,7 @@
 #include "dash/ClockText.h"
 #include "dash/HousekeepingCycle.h"
 #include "dash/tests/HousekeepingFixture.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SelfTestNeverRestartsStream", 1, 0, 0, 1, 0, 0, {"AT RV", "AT EH"}, 0},
         CommandCase{"SelfTestWhileLinkLost", 1, 1, 0, 1, 1, 0, {"AT EH", "AT EH"}, 0},
         CommandCase{"PortClosedSendsNothing", 0, 0, 0, 0, 0, 0, {}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(LinkWatchdog, SilentSecondClearsTheValuesButSelfTestKeepsThem) {
   for (int32_t selfTest : {0, 1}) {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, VoltageWatchdog,
                          ::testing::Values(ReplyCase{"LastBeforeAnEvenPass", 2, 4},
                                            ReplyCase{"LastBeforeAnOddPass", 3, 6},
                                            ReplyCase{"NeverStopping", 10, 11}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(VoltmeterSource, FollowsTheChosenSourceEveryPass) {
   for (int32_t fromCan : {0, 1}) {
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The history survives Reset: the first pass after it adds the full mean.
         TripCase{"ResetThenMoving", Repeat(36, 10, {36}), 11, 0.01f},
         TripCase{"ResetWhileStanding", Repeat(36, 10, {0}), 11, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(TripOdometerLink, SilentLinkStopsTheTripButKeepsIt) {
   HousekeepingFixture f;
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsSave,
                          ::testing::Values(SaveCase{"Unchanged", false, true, 0},
                                            SaveCase{"ChangedOnce", true, true, 1},
                                            SaveCase{"WriteFailsKeepsAsking", true, false, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct ClockCase {
   const char* name;
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Times, Clock,
                                            ClockCase{"Midnight", {0, 0, 0}, "0:0:0"},
                                            ClockCase{"LastSecond", {23, 59, 59}, "23:59:59"},
                                            ClockCase{"HalfPast", {12, 30, 0}, "12:30:0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(SecondsCounter, RunsOneToFiftyNineThenZero) {
   HousekeepingFixture f;

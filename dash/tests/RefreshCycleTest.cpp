@@ -9,6 +9,7 @@
 
 #include "dash/RefreshCycle.h"
 #include "dash/tests/DashFakes.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{"Coolant", 3, &VehicleState::coolantTempF, -40.0f, 190.7f},
                       EaseCase{"Voltmeter", 4, &VehicleState::voltmeterVolts, 6.0f, 13.8f},
                       EaseCase{"FuelLevel", 5, &VehicleState::fuelLevelPct, 0, 75.1f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Easing, PointerGetsTheUnroundedDoubleWithASinglePrecisionTenth) {
   VehicleState state;
@@ -96,7 +97,7 @@ TEST(Easing, TargetMovingEveryPassKeepsStepOne) {
   RefreshCycle cycle(state, fake.panel);
   double shown = 0;
   for (int pass = 1; pass <= 8; ++pass) {
-    state.vehicleSpeedMph = 10.0f * pass;
+    state.vehicleSpeedMph = 10.0f * float(pass);
     cycle.RunRefreshCycle();
     EXPECT_EQ(cycle.easers()[1].step, 1) << "pass " << pass;
     const auto writes = fake.WritesTo(1005);
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlinkCase{"BackInDarkHalfStaysDarkUntilNextFive", 7, 0, "00111", "00001", 10},
         BlinkCase{"BackInLitHalfIsLitAtOnce", 2, 1, "01", "01", 3},
         BlinkCase{"BackOnAMultipleOfFiveToggles", 4, 1, "01", "00", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct LampCase {
   const char* name;
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LampCase{"EngineRed", &VehicleState::engineRedLamp, 1031, true},
                       LampCase{"BrakeRed", &VehicleState::brakeRedLamp, 1035, true},
                       LampCase{"TransRed", &VehicleState::transRedLamp, 1033, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(RefreshPass, WritesEveryInstrumentInOrderWithItsValue) {
   VehicleState s;

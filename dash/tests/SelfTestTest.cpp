@@ -7,6 +7,7 @@
 
 #include "dash/SelfTest.h"
 #include "link/tests/LinkFakes.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -50,9 +51,9 @@ class SelfTestRange : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(SelfTestRange, DrawZeroGivesTheMinimumAndDrawMaxTheMaximum) {
   VehicleState state;
   ApplySelfTestDraw(state, 0);
-  EXPECT_FLOAT_EQ(GetParam().value(state), GetParam().atZero);
+  EXPECT_FLOAT_EQ(float(GetParam().value(state)), float(GetParam().atZero));
   ApplySelfTestDraw(state, CrtRand::kMax);
-  EXPECT_FLOAT_EQ(GetParam().value(state), GetParam().atMax);
+  EXPECT_FLOAT_EQ(float(GetParam().value(state)), float(GetParam().atMax));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"EngineLoad", [](const VehicleState& s) { return s.engineLoadPct; }, 0, 125},
         RangeCase{"InletAir", [](const VehicleState& s) { return s.inletAirTempF; }, -40, 410},
         RangeCase{"EngineHours", [](const VehicleState& s) { return s.engineHours; }, 0, 999999.9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(SelfTestStep, DrawZeroHitsTheClearedTemperaturesExactly) {
   VehicleState state;

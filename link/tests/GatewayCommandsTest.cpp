@@ -8,6 +8,7 @@
 
 #include "link/GatewayCommands.h"
 #include "link/tests/LinkFakes.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"VoltageRequest",
                                   [](GatewayCommands& c) { c.SendVoltageRequest(); },
                                   {0x41, 0x54, 0x20, 0x52, 0x56, 0x0D, 0x0A}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct PacingCase {
   const char* name;
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PacingCase{"SecondLastValueNoWait", 0xFFFFFFFEu, 1, 0, 0xFFFFFFFEu},
                       PacingCase{"LastValueNoWait", 0xFFFFFFFFu, 1, 0, 0xFFFFFFFFu},
                       PacingCase{"WrapDuringWaitEndsIt", 0xFFFFFFFDu, 3, 1, 0u}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct LineCase {
   const char* name;
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineEnd,
                                            // A line with no LF must not run past its end.
                                            LineCase{"NoLfSendsWholeLineOnly", "AT Z", "AT Z"},
                                            LineCase{"Empty", "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(GatewayCommandsFailure, RejectedWriteDropsTheRestOfTheLineQuietly) {
   CommandsFixture f;

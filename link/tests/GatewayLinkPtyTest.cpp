@@ -17,9 +17,9 @@
 #include "core/ReceiveStream.h"
 #include "link/GatewayLink.h"
 #include "link/tests/LinkFakes.h"
-#include "platform/MillisecondCounter.h"
-#include "platform/ProgramPaths.h"
-#include "platform/SerialControl.h"
+#include "platform/clocks/MillisecondCounter.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/serial/SerialControl.h"
 
 namespace dashvell {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "link/GatewayLink.h"
 #include "link/tests/LinkFakes.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortNameCase{"Com0", "COM0", 1}, PortNameCase{"LowerCase", "com7", 1},
                       PortNameCase{"NoNumber", "COMX", 1}, PortNameCase{"LeadingZero", "COM07", 1},
                       PortNameCase{"TrailingSpace", "COM7 ", 1}, PortNameCase{"Empty", "", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(OpenGatewayPort, PortThatWillNotCloseShowsTheBoxAndSendsNothing) {
   LinkFixture f;
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Open, ControlFailure,
                                            FailureCase{"OpenState", CMSComm::kOpenState},
                                            FailureCase{"LineSettings", CMSComm::kLineSettings},
                                            FailureCase{"ReadLength", CMSComm::kReadLength}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(OnDisconnect, ClearsValuesAndRepliesButKeepsTripAndVoltmeter) {
   LinkFixture f;
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, ChangeOk,
                          ::testing::Values(ChangeCase{"SamePort", "COM1", 1},
                                            ChangeCase{"OtherPort", "COM12", 12},
                                            ChangeCase{"TypedLowerCase", "com5", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(OnChangePort, FailedReopenEndsClosed) {
   LinkFixture f;
@@ -344,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"NoArray", 2, Variant(), 0},
                       EventCase{"WrongType", 2, Variant::BStr("AT"), 0},
                       EventCase{"EmptyArray", 2, Variant::Bytes({}), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 std::vector<uint8_t> Sequence(std::size_t n) {
   std::vector<uint8_t> bytes(n);
@@ -374,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, ReadSize,
                                            ReadCase{"ExactlyOneBuffer", 4096},
                                            ReadCase{"OneMoreThanBuffer", 4097},
                                            ReadCase{"TenThousand", 10000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace
 }  // namespace dashvell

@@ -13,8 +13,8 @@
 #include "link/ByteSink.h"
 #include "link/CMSComm.h"
 #include "link/LinkWindow.h"
-#include "platform/MillisecondCounter.h"
-#include "platform/RecordingControl.h"
+#include "platform/clocks/MillisecondCounter.h"
+#include "platform/fakes/RecordingControl.h"
 
 namespace dashvell::testing {
 

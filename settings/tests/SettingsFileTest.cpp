@@ -9,9 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/ProgramPaths.h"
+#include "platform/paths/ProgramPaths.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFormat.h"
+#include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
@@ -125,8 +126,7 @@ TEST_P(SettingsLoad, ThenSave) {
   EXPECT_EQ(EntriesInFolder(), 1) << "no temporary file may be left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(kLoadCases), RowName());
 
 // What the port dialog hands over is written as it stands and reads back
 // upper-cased on the next start.
@@ -163,8 +163,7 @@ TEST_P(SettingsRoundTrip, SaveThenLoad) {
   EXPECT_EQ(next.settingsDirty, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, SettingsRoundTrip, ::testing::ValuesIn(kRoundTrips),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, SettingsRoundTrip, ::testing::ValuesIn(kRoundTrips), RowName());
 
 // A rewrite that only overwrote the front of a longer file would leave the old
 // tail, whose voltmeter line then reads back over the operator's new choice.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/VehicleState.h"
+#include "tests/support/NamedRows.h"
 #include "tools/decode/StateJson.h"
 
 namespace dashvell {
@@ -41,8 +42,7 @@ TEST_P(JsonNumber, ShortestTextThatReadsBack) {
   EXPECT_EQ(FormatJsonNumber(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Decode, JsonNumber, ::testing::ValuesIn(kNumbers),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Decode, JsonNumber, ::testing::ValuesIn(kNumbers), RowName());
 
 TEST(StateJson, EveryReceivedFieldInOrder) {
   VehicleState s;
@@ -140,7 +140,7 @@ TEST_P(DecodeStandardInput, SameAsFromAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decode, DecodeStandardInput, ::testing::ValuesIn(kStandardInput),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(DecodeProgram, EachPrintsALinePerDecodedWindow) {
   const std::string capture = ReadFile(DASHVELL_SAMPLE_CAPTURE);
@@ -197,8 +197,7 @@ TEST_P(DecodeFailure, ReportedOnStandardErrorOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Decode, DecodeFailure, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Decode, DecodeFailure, ::testing::ValuesIn(kFailures), RowName());
 
 TEST(DecodeProgram, HelpDescribesTheOutput) {
   const Result r = RunDecode("--help");

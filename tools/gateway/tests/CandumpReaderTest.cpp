@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/NamedRows.h"
 #include "tools/gateway/CandumpReader.h"
 
 namespace dashvell {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"StandardIdentifierAbove7FF", "(1.0) can0 800#11", Kind::kMalformed},
         LineCase{"TrailingField", "(1.0) can0 18FEF100#11 extra", Kind::kMalformed},
         LineCase{"BinaryGarbage", "\x01\x02\xff\xfe", Kind::kMalformed}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 class ReplayLog : public ::testing::Test {
  protected:

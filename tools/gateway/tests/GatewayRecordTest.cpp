@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GatewayRecord.h"
+#include "tests/support/NamedRows.h"
 #include "tools/gateway/tests/Receiver.h"
 
 namespace dashvell {
@@ -31,7 +32,7 @@ class IdentifierLayout : public ::testing::TestWithParam<IdCase> {};
 TEST_P(IdentifierLayout, LandsInBytes5To8) {
   const IdCase& c = GetParam();
   const Data data{1, 2, 3, 4, 5, 6, 7, 8};
-  for (uint8_t seq : {0, 1, 200, 255}) {
+  for (uint8_t seq : {uint8_t(0), uint8_t(1), uint8_t(200), uint8_t(255)}) {
     GatewayRecord r = EncodeGatewayRecord(c.id, data, seq);
     EXPECT_EQ(r[5], c.byte5);
     EXPECT_EQ(r[6], c.byte6);
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"TpDtToCluster", J1939Id(7, 0xEB17, 3), 0xE7, 0x43, 0x17, 0x03},
         IdCase{"DataPageSet", J1939Id(6, 0x1FEF1, 0), 0xCF, 0xE2, 0xF1, 0x00},
         IdCase{"AllIdentifierBits", 0x1FFFFFFF, 0xFF, 0xE3, 0xFF, 0xFF}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // Streams that a careless layout lets through: every shifted window passes
 // between identical records when the free bytes do not change.
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"OtherRandomFrames", RandomFrames(2)},
                       StreamCase{"WithVoltageReplies", RandomFrames(3), "AT DV=12.6V\r\n"},
                       StreamCase{"WithOkReplies", {{J1939Id(6, 65262, 0), kFF}}, "OK\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(RecordEncoder, ConsecutiveSequenceNumbersKeepIdenticalFramesApart) {
   // Encoded one by one (no writer), the same frame with the next sequence

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/NamedRows.h"
 #include "tools/gateway/CommandReader.h"
 #include "tools/gateway/GatewaySession.h"
 #include "tools/gateway/Scenario.h"
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"TooLong", "AT ST1 AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n", Command::kOther},
         CommandCase{"AfterALongLine", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\nAT EH\n",
                     Command::kEngineHours}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // A session on the built-in drive, its output fed to the receive core.
 class Session : public ::testing::Test {

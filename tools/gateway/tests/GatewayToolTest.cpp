@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/NamedRows.h"
 #include "tools/gateway/tests/Receiver.h"
 
 namespace dashvell {
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"LoopWithoutReplay", "--write x --loop", 2, "belong to --replay"},
         BadArgs{"MissingLog", "--write x --replay DIR/none.log", 1, "cannot read the log"},
         BadArgs{"LinkIsAPlainFile", "--pty DIR/plain-file", 1, "is not a symbolic link"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(GatewayTool, HelpDocumentsTheLayoutAndItsFigure) {
   Shelled r = Shell(Gateway() + " --help");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/NamedRows.h"
 #include "tools/gateway/ParameterEncoders.h"
 #include "tools/gateway/tests/Receiver.h"
 
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                   8421.35, 0.026},
         RoundTrip{"EngineHoursSetsHoursSeen", SET(v.engineHours = 1), EncodeHours, FIELD(hoursSeen),
                   1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct LampCase {
   const char* name;
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         LampCase{"BrakesAmber", kNone, kNone, kAmberOneCode, &VehicleState::brakeAmberLamp, 1, 1},
         LampCase{"BrakesDoNotLightEngine", kNone, kNone, kAmberOneCode,
                  &VehicleState::engineAmberLamp, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Dm1Frames, BamAnnouncesSizePacketsAndPgn) {
   std::vector<CanFrame> f = Dm1Frames(kRedThreeCodes, kTransmissionAddress);

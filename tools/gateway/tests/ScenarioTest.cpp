@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/NamedRows.h"
 #include "tools/gateway/BroadcastSchedule.h"
 #include "tools/gateway/Scenario.h"
 #include "tools/gateway/tests/Receiver.h"
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DriveRange,
                                            RangeCase{"inlet", 1, 90}, RangeCase{"volts", 12.6, 14},
                                            RangeCase{"trip", 0.01, 0.5},
                                            RangeCase{"fuel", 67.5, 66}),
-                         [](const auto& info) { return std::string(info.param.value); });
+                         [](const auto& row) { return std::string(row.param.value); });
 
 TEST(Drive, LightsEveryLampItPromises) {
   for (const char* lamp : {"engineAmber", "transRed", "brakeAmber", "waterInFuel", "cruise"}) {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BroadcastRate,
                                            // engine and brakes every second, the transmission's
                                            // single-frame DM1 outside its BAM phase
                                            RateCase{"Dm1SingleFrames", 65226, 3 - 10.0 / 124}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(Drive, Loops) {
   const double loop = ScenarioLoopSeconds();
