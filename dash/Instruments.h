@@ -2,33 +2,32 @@
 // by dispatch id with exactly one argument.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 
 namespace dashvell {
 
-class CiAngularGaugeX : public CControlWrapper {
+class CiAngularGaugeX : public CControlWrapper, public GaugeDispatch {
  public:
-  static constexpr DispId kPosition = 65;
-  void SetPointerValue(double v) const { Put(kPosition, Variant::R8(v)); }
+  void SetPointerValue(double v) const { Put(kPointerValue, Variant::R8(v)); }
 };
 
-class CiAnalogDisplayX : public CControlWrapper {
+class CiAnalogDisplayX : public CControlWrapper, public DisplayDispatch {
  public:
-  static constexpr DispId kValue = 4204;
-  void SetShownValue(double v) const { Put(kValue, Variant::R8(v)); }
+  void SetShownValue(double v) const { Put(kShownValue, Variant::R8(v)); }
 };
 
-class CiLedRectangleX : public CControlWrapper {
+class CiLedRectangleX : public CControlWrapper, public LampDispatch {
  public:
-  static constexpr DispId kActive = 1;
   // Flags pass as VARIANT_BOOL: 0 is false, any other value true.
-  void SetLampLit(int32_t flag) const { Put(kActive, Variant::Bool(flag != 0)); }
+  void SetLampLit(int32_t flag) const { Put(kLit, Variant::Bool(flag != 0)); }
 };
 
-class CiOdometerX : public CControlWrapper {
+class CiOdometerX : public CControlWrapper, public OdometerDispatch {
  public:
-  static constexpr DispId kValue = 9;
-  void SetShownValue(double v) const { Put(kValue, Variant::R8(v)); }
+  void SetShownValue(double v) const { Put(kShownValue, Variant::R8(v)); }
 };
 
 }  // namespace dashvell

@@ -1,30 +1,16 @@
-// Wrapper of the serial communications control (control 1002): one property
-// access by dispatch id per operation.
+// Wrapper of the serial communications control: one property access by
+// dispatch id per operation.
 #pragma once
 
 #include <string>
 
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 
 namespace dashvell {
 
-class CMSComm : public CControlWrapper {
+class CMSComm : public CControlWrapper, public SerialDispatch {
  public:
-  enum : DispId {
-    kPortNumber = 4,
-    kReadLength = 14,
-    kOpenState = 20,
-    kReceiveThreshold = 21,
-    kLineSettings = 23,
-    kTransmitData = 25,
-    kReceivedData = 26,
-    kEventCode = 27,
-    kReceiveFormat = 29,
-  };
-  // Event dispatch id of the notification, and the event code of received bytes.
-  static constexpr DispId kNotifyEvent = 1;
-  static constexpr int16_t kEventReceive = 2;
-
   void SetPortNumber(int16_t n) const { Put(kPortNumber, Variant::I2(n)); }
   void SetReadLength(int16_t n) const { Put(kReadLength, Variant::I2(n)); }
   void SetOpenState(bool open) const { Put(kOpenState, Variant::Bool(open)); }

@@ -29,23 +29,23 @@ class FakePanel {
 
   FakePanel() {
     for (std::size_t i = 0; i < gauges_.size(); ++i) {
-      Wire(gaugeControls_[i], kGaugeIds[i], CiAngularGaugeX::kPosition);
+      Wire(gaugeControls_[i], kGaugeIds[i], CiAngularGaugeX::kPointerValue);
       gauges_[i].Attach(&gaugeControls_[i]);
       panel.gauges[i] = &gauges_[i];
     }
     for (std::size_t i = 0; i < displays_.size(); ++i) {
-      Wire(displayControls_[i], kDisplayIds[i], CiAnalogDisplayX::kValue);
+      Wire(displayControls_[i], kDisplayIds[i], CiAnalogDisplayX::kShownValue);
       displays_[i].Attach(&displayControls_[i]);
       panel.displays[i] = &displays_[i];
     }
-    Wire(odometerControls_[0], 1020, CiOdometerX::kValue);
-    Wire(odometerControls_[1], 1019, CiOdometerX::kValue);
+    Wire(odometerControls_[0], 1020, CiOdometerX::kShownValue);
+    Wire(odometerControls_[1], 1019, CiOdometerX::kShownValue);
     odometers_[0].Attach(&odometerControls_[0]);
     odometers_[1].Attach(&odometerControls_[1]);
     panel.engineHours = &odometers_[0];
     panel.trip = &odometers_[1];
     for (std::size_t i = 0; i < lamps_.size(); ++i) {
-      Wire(lampControls_[i], kLampIds[i], CiLedRectangleX::kActive);
+      Wire(lampControls_[i], kLampIds[i], CiLedRectangleX::kLit);
       lamps_[i].Attach(&lampControls_[i]);
       panel.lamps[i] = &lamps_[i];
     }

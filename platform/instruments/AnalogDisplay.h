@@ -1,5 +1,5 @@
 // The numeric display: a number with a fixed count of decimals followed by its
-// units text, driven by one property, the number shown (dispatch id 4204, VT_R8).
+// units text, driven by one property, the number shown (kShownValue, VT_R8).
 #pragma once
 
 #include <QFont>
@@ -10,13 +10,12 @@
 #include "platform/instruments/InstrumentLook.h"
 #include "platform/instruments/InstrumentPaint.h"
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 
 namespace dashvell {
 
-class AnalogDisplay : public QWidget, public Control {
+class AnalogDisplay : public QWidget, public Control, public DisplayDispatch {
  public:
-  static constexpr DispId kShownValue = 4204;
-
   explicit AnalogDisplay(const DisplayLook& look, QWidget* parent = nullptr);
 
   void PutProperty(DispId id, const Variant& value) override;

@@ -1,5 +1,5 @@
 // The angular gauge: a 270-degree dial with bands, marks, labels and a pointer,
-// driven by one property, the value under the pointer (dispatch id 65, VT_R8).
+// driven by one property, the value under the pointer (kPointerValue, VT_R8).
 #pragma once
 
 #include <QString>
@@ -9,16 +9,16 @@
 #include "platform/instruments/InstrumentLook.h"
 #include "platform/instruments/InstrumentPaint.h"
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 
 namespace dashvell {
 
-class AngularGauge : public QWidget, public Control {
+class AngularGauge : public QWidget, public Control, public GaugeDispatch {
  public:
-  static constexpr DispId kPointerValue = 65;
-
   explicit AngularGauge(const GaugeLook& look, QWidget* parent = nullptr);
 
-  // Put 65 with VT_R8 moves the pointer; anything else is ignored.
+  // A put of kPointerValue with VT_R8 moves the pointer; anything else is
+  // ignored.
   void PutProperty(DispId id, const Variant& value) override;
   Variant GetProperty(DispId id) override;
 

@@ -1,5 +1,5 @@
 // The rectangular lamp: a coloured rectangle with its text in the middle, lit
-// or dark, driven by one property (dispatch id 1, VT_BOOL).
+// or dark, driven by one property (kLit, VT_BOOL).
 #pragma once
 
 #include <QString>
@@ -8,13 +8,12 @@
 #include "platform/instruments/InstrumentLook.h"
 #include "platform/instruments/InstrumentPaint.h"
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 
 namespace dashvell {
 
-class LedRectangle : public QWidget, public Control {
+class LedRectangle : public QWidget, public Control, public LampDispatch {
  public:
-  static constexpr DispId kLit = 1;
-
   explicit LedRectangle(const LampLook& look, QWidget* parent = nullptr);
 
   void PutProperty(DispId id, const Variant& value) override;

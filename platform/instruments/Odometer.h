@@ -1,5 +1,5 @@
 // The odometer: a row of counter drums in a lowered border, driven by one
-// property, the number shown (dispatch id 9, VT_R8).
+// property, the number shown (kShownValue, VT_R8).
 #pragma once
 
 #include <QWidget>
@@ -8,13 +8,12 @@
 #include "platform/instruments/InstrumentLook.h"
 #include "platform/instruments/InstrumentPaint.h"
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 
 namespace dashvell {
 
-class Odometer : public QWidget, public Control {
+class Odometer : public QWidget, public Control, public OdometerDispatch {
  public:
-  static constexpr DispId kShownValue = 9;
-
   explicit Odometer(const OdometerLook& look, QWidget* parent = nullptr);
 
   void PutProperty(DispId id, const Variant& value) override;

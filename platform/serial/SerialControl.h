@@ -10,33 +10,22 @@
 #include <string>
 
 #include "platform/seam/Control.h"
+#include "platform/seam/DispatchIds.h"
 #include "platform/serial/LineSettings.h"
 #include "platform/serial/SerialDevicePath.h"
 
 namespace dashvell {
 
-class SerialControl : public QObject, public Control {
+class SerialControl : public QObject, public Control, public SerialDispatch {
   Q_OBJECT
 
  public:
-  // Dispatch ids of the properties.
-  enum : DispId {
-    kPortNumber = 4,         // VT_I2, 1..255; port n is ports/COMn or /dev/ttyS<n-1>
-    kReadLength = 14,        // VT_I2, bytes one read returns at most; 0 = all waiting
-    kOpenState = 20,         // VT_BOOL
-    kReceiveThreshold = 21,  // VT_I2, notify when this many bytes wait; 0 = never
-    kLineSettings = 23,      // VT_BSTR, "baud,parity,data bits,stop bits"
-    kTransmitData = 25,      // put only: byte array (or string), written in order
-    kReceivedData = 26,      // get only: the bytes waiting since the last read
-    kEventCode = 27,         // get only, VT_I2: code of the event being notified
-    kReceiveFormat = 29,     // VT_I4: 0 received data as a string, 1 as a byte array
-  };
+  // The dispatch ids are SerialDispatch's. The port number runs from 1 to
+  // 255: port n is the device that ports/COMn beside the program links to, or
+  // /dev/ttyS<n-1>.
 
-  // The notification event and its codes.
-  static constexpr DispId kNotifyEvent = 1;
-  // Received bytes are waiting (at least the receive threshold).
-  static constexpr int16_t kEventReceive = 2;
-  // The open device vanished. The control still reports itself open, drops
+  // An event code of this control's own, beside received bytes waiting:
+  // the open device vanished. The control still reports itself open, drops
   // writes, and reopens the same device with the same settings once it is
   // back; nothing is raised when it comes back, bytes simply flow again.
   // A pseudo-terminal behind a ports/COMn link counts as back only once the
