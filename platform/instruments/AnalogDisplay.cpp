@@ -9,6 +9,8 @@
 namespace dashvell {
 namespace {
 
+constexpr const char* kControlName = "numeric display";
+
 bool SameDouble(double a, double b) {
   // Bit-exact: also a repeated not-a-number counts as unchanged.
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -38,12 +40,13 @@ QString AnalogDisplay::FormatValue(double v, int decimals, const QString& units)
 }
 
 void AnalogDisplay::PutProperty(DispId id, const Variant& value) {
-  if (id == kShownValue && value.type() == VarType::R8) SetShownValue(value.r8());
+  if (id != kShownValue) throw NoSuchProperty(kControlName, id, PropertyAccess::Set);
+  if (value.type() == VarType::R8) SetShownValue(value.r8());
 }
 
 Variant AnalogDisplay::GetProperty(DispId id) {
-  if (id == kShownValue) return Variant::R8(value_);
-  return {};
+  if (id != kShownValue) throw NoSuchProperty(kControlName, id, PropertyAccess::Read);
+  return Variant::R8(value_);
 }
 
 void AnalogDisplay::SetShownValue(double v) {

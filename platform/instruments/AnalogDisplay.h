@@ -18,6 +18,8 @@ class AnalogDisplay : public QWidget, public Control, public DisplayDispatch {
  public:
   explicit AnalogDisplay(const DisplayLook& look, QWidget* parent = nullptr);
 
+  // A put of kShownValue with VT_R8 shows the number, of another type is
+  // ignored; any other dispatch id throws ControlError.
   void PutProperty(DispId id, const Variant& value) override;
   Variant GetProperty(DispId id) override;
 

@@ -16,6 +16,8 @@
 namespace dashvell {
 namespace {
 
+constexpr const char* kControlName = "gauge";
+
 // Radii as fractions of the dial's radius.
 constexpr double kBezelInner = 0.955;
 constexpr double kMarkOuter = 0.90;
@@ -63,12 +65,13 @@ AngularGauge::AngularGauge(const GaugeLook& look, QWidget* parent)
 }
 
 void AngularGauge::PutProperty(DispId id, const Variant& value) {
-  if (id == kPointerValue && value.type() == VarType::R8) SetPointerValue(value.r8());
+  if (id != kPointerValue) throw NoSuchProperty(kControlName, id, PropertyAccess::Set);
+  if (value.type() == VarType::R8) SetPointerValue(value.r8());
 }
 
 Variant AngularGauge::GetProperty(DispId id) {
-  if (id == kPointerValue) return Variant::R8(value_);
-  return {};
+  if (id != kPointerValue) throw NoSuchProperty(kControlName, id, PropertyAccess::Read);
+  return Variant::R8(value_);
 }
 
 void AngularGauge::SetPointerValue(double v) {

@@ -17,8 +17,8 @@ class AngularGauge : public QWidget, public Control, public GaugeDispatch {
  public:
   explicit AngularGauge(const GaugeLook& look, QWidget* parent = nullptr);
 
-  // A put of kPointerValue with VT_R8 moves the pointer; anything else is
-  // ignored.
+  // A put of kPointerValue with VT_R8 moves the pointer, of another type is
+  // ignored; any other dispatch id throws ControlError.
   void PutProperty(DispId id, const Variant& value) override;
   Variant GetProperty(DispId id) override;
 

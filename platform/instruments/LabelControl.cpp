@@ -4,10 +4,23 @@
 #include <QPaintEvent>
 
 namespace dashvell {
+namespace {
+
+constexpr const char* kControlName = "caption";
+
+}  // namespace
 
 LabelControl::LabelControl(const LabelLook& look, QWidget* parent)
     : QWidget(parent), look_(look), caption_(QString::fromUtf8(look.caption ? look.caption : "")) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LabelControl::PutProperty(DispId id, const Variant&) {
+  throw NoSuchProperty(kControlName, id, PropertyAccess::Set);
+}
+
+Variant LabelControl::GetProperty(DispId id) {
+  throw NoSuchProperty(kControlName, id, PropertyAccess::Read);
 }
 
 void LabelControl::paintEvent(QPaintEvent*) {

@@ -15,9 +15,10 @@ class LabelControl : public QWidget, public Control {
  public:
   explicit LabelControl(const LabelLook& look, QWidget* parent = nullptr);
 
-  // The caption is fixed: every put is ignored; a get returns nothing.
-  void PutProperty(DispId, const Variant&) override {}
-  Variant GetProperty(DispId) override { return {}; }
+  // The caption is fixed: the control has no property, and every put or get
+  // throws ControlError.
+  void PutProperty(DispId id, const Variant&) override;
+  Variant GetProperty(DispId id) override;
 
   const QString& caption() const { return caption_; }
 

@@ -7,6 +7,11 @@
 #include <algorithm>
 
 namespace dashvell {
+namespace {
+
+constexpr const char* kControlName = "lamp";
+
+}  // namespace
 
 LedRectangle::LedRectangle(const LampLook& look, QWidget* parent)
     : QWidget(parent), look_(look), text_(QString::fromUtf8(look.text ? look.text : "")) {
@@ -20,7 +25,8 @@ Rgb LedRectangle::DarkColor(const LampLook& look) {
 }
 
 void LedRectangle::PutProperty(DispId id, const Variant& value) {
-  if (id != kLit || value.type() != VarType::Bool) return;
+  if (id != kLit) throw NoSuchProperty(kControlName, id, PropertyAccess::Set);
+  if (value.type() != VarType::Bool) return;
   bool on = value.boolValue();
   if (on == lit_) return;
   lit_ = on;
@@ -28,8 +34,8 @@ void LedRectangle::PutProperty(DispId id, const Variant& value) {
 }
 
 Variant LedRectangle::GetProperty(DispId id) {
-  if (id == kLit) return Variant::Bool(lit_);
-  return {};
+  if (id != kLit) throw NoSuchProperty(kControlName, id, PropertyAccess::Read);
+  return Variant::Bool(lit_);
 }
 
 void LedRectangle::paintEvent(QPaintEvent*) {

@@ -16,6 +16,8 @@ class LedRectangle : public QWidget, public Control, public LampDispatch {
  public:
   explicit LedRectangle(const LampLook& look, QWidget* parent = nullptr);
 
+  // A put of kLit with VT_BOOL lights or darkens the lamp, of another type is
+  // ignored; any other dispatch id throws ControlError.
   void PutProperty(DispId id, const Variant& value) override;
   Variant GetProperty(DispId id) override;
 

@@ -10,6 +10,7 @@
 namespace dashvell {
 namespace {
 
+constexpr const char* kControlName = "odometer";
 constexpr double kBorder = 2.0;
 
 int64_t Pow10(int n) {
@@ -35,7 +36,8 @@ int64_t Odometer::CounterFor(double v, int digits, int decimals) {
 }
 
 void Odometer::PutProperty(DispId id, const Variant& value) {
-  if (id != kShownValue || value.type() != VarType::R8) return;
+  if (id != kShownValue) throw NoSuchProperty(kControlName, id, PropertyAccess::Set);
+  if (value.type() != VarType::R8) return;
   value_ = value.r8();
   int64_t c = CounterFor(value_, look_.digits, look_.decimals);
   if (c == counter_) return;
@@ -44,8 +46,8 @@ void Odometer::PutProperty(DispId id, const Variant& value) {
 }
 
 Variant Odometer::GetProperty(DispId id) {
-  if (id == kShownValue) return Variant::R8(value_);
-  return {};
+  if (id != kShownValue) throw NoSuchProperty(kControlName, id, PropertyAccess::Read);
+  return Variant::R8(value_);
 }
 
 void Odometer::paintEvent(QPaintEvent*) {

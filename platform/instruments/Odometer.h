@@ -16,6 +16,8 @@ class Odometer : public QWidget, public Control, public OdometerDispatch {
  public:
   explicit Odometer(const OdometerLook& look, QWidget* parent = nullptr);
 
+  // A put of kShownValue with VT_R8 turns the drums, of another type is
+  // ignored; any other dispatch id throws ControlError.
   void PutProperty(DispId id, const Variant& value) override;
   Variant GetProperty(DispId id) override;
 

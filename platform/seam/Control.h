@@ -22,6 +22,14 @@ class ControlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The one error for a put or get by a dispatch id the control does not have,
+// named as the operator would know the control ("serial port", "gauge").
+enum class PropertyAccess { Set, Read };
+inline ControlError NoSuchProperty(const std::string& control, DispId id, PropertyAccess access) {
+  return ControlError("The " + control + " has no property with dispatch id " + std::to_string(id) +
+                      (access == PropertyAccess::Set ? " to set." : " to read."));
+}
+
 class Control {
  public:
   using EventSink = std::function<void(DispId eventId)>;

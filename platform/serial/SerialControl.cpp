@@ -125,8 +125,7 @@ void SerialControl::PutProperty(DispId id, const Variant& value) {
       return;
     }
     default:
-      throw ControlError("The serial port has no property with dispatch id " + std::to_string(id) +
-                         " to set.");
+      throw NoSuchProperty("serial port", id, PropertyAccess::Set);
   }
 }
 
@@ -149,8 +148,7 @@ Variant SerialControl::GetProperty(DispId id) {
     case kReceiveFormat:
       return Variant::I4(receiveFormat_);
     default:
-      throw ControlError("The serial port has no property with dispatch id " + std::to_string(id) +
-                         " to read.");
+      throw NoSuchProperty("serial port", id, PropertyAccess::Read);
   }
 }
 

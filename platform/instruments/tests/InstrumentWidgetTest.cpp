@@ -1,11 +1,13 @@
 // Each instrument: its one property changes what it shows, a write that changes
-// nothing shown schedules no paint, and writes it does not know are ignored.
+// nothing shown schedules no paint, a value of the wrong type is ignored and
+// a dispatch id it does not have is an error.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <limits>
+#include <string>
 
 #include "dash/Instruments.h"
 #include "platform/instruments/AnalogDisplay.h"
@@ -97,9 +99,34 @@ TEST(AngularGauge, NotANumberRestsThePointerAtTheMinimum) {
   EXPECT_DOUBLE_EQ(g.pointerAngleDeg(), 225.0);
 }
 
-// Writes the wrappers never send must not change anything or throw.
+// One instrument of each kind, at rest.
+struct EveryKind {
+  enum Kind { kGauge, kDisplay, kLamp, kOdometer, kCaption };
+
+  AngularGauge gauge{TestGauge()};
+  AnalogDisplay display{DisplayLook{}};
+  LedRectangle lamp{LampLook{}};
+  Odometer odo{OdometerLook{}};
+  LabelControl label{LabelLook{.caption = "Trip Odo (miles)"}};
+
+  Control& Of(Kind kind) {
+    Control* all[] = {&gauge, &display, &lamp, &odo, &label};
+    return *all[kind];
+  }
+  void ExpectAtRest() const {
+    EXPECT_EQ(gauge.pointerValue(), 0.0);
+    EXPECT_EQ(display.shownValue(), 0.0);
+    EXPECT_FALSE(lamp.lit());
+    EXPECT_EQ(odo.shownValue(), 0.0);
+    EXPECT_EQ(label.caption(), "Trip Odo (miles)");
+  }
+};
+
+// A value of another type than an instrument's one property takes is
+// ignored: nothing changes and nothing is thrown.
 struct IgnoredRow {
   const char* name;
+  EveryKind::Kind kind;
   DispId id;
   Variant value;
 };
@@ -108,29 +135,72 @@ class IgnoredWrites : public ::testing::TestWithParam<IgnoredRow> {};
 
 TEST_P(IgnoredWrites, LeaveEveryInstrumentAsItWas) {
   const IgnoredRow& r = GetParam();
-  AngularGauge gauge(TestGauge());
-  AnalogDisplay display(DisplayLook{});
-  LedRectangle lamp(LampLook{});
-  Odometer odo(OdometerLook{});
-  LabelControl label(LabelLook{.caption = "Trip Odo (miles)"});
-  for (Control* c : std::initializer_list<Control*>{&gauge, &display, &lamp, &odo, &label})
-    EXPECT_NO_THROW(c->PutProperty(r.id, r.value));
-  EXPECT_EQ(gauge.pointerValue(), 0.0);
-  EXPECT_EQ(display.shownValue(), 0.0);
-  EXPECT_FALSE(lamp.lit());
-  EXPECT_EQ(odo.shownValue(), 0.0);
-  EXPECT_EQ(label.caption(), "Trip Odo (miles)");
+  EveryKind instruments;
+  EXPECT_NO_THROW(instruments.Of(r.kind).PutProperty(r.id, r.value));
+  instruments.ExpectAtRest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IgnoredWrites,
-                         ::testing::Values(IgnoredRow{"UnknownId", 7777, Variant::R8(42)},
-                                           IgnoredRow{"GaugeIdAsInteger", 65, Variant::I4(42)},
-                                           IgnoredRow{"DisplayIdAsString", 4204,
-                                                      Variant::BStr("42")},
-                                           IgnoredRow{"LampIdAsDouble", 1, Variant::R8(1)},
-                                           IgnoredRow{"OdometerIdAsShort", 9, Variant::I2(42)},
-                                           IgnoredRow{"EmptyVariant", 65, Variant()}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, IgnoredWrites,
+    ::testing::Values(IgnoredRow{"GaugeIdAsInteger", EveryKind::kGauge, 65, Variant::I4(42)},
+                      IgnoredRow{"DisplayIdAsString", EveryKind::kDisplay, 4204,
+                                 Variant::BStr("42")},
+                      IgnoredRow{"LampIdAsDouble", EveryKind::kLamp, 1, Variant::R8(1)},
+                      IgnoredRow{"OdometerIdAsShort", EveryKind::kOdometer, 9, Variant::I2(42)},
+                      IgnoredRow{"EmptyVariant", EveryKind::kGauge, 65, Variant()}),
+    RowName());
+
+// A dispatch id the instrument does not have (a wrapper attached to the wrong
+// kind of control) is an error with one sentence, as the serial port's is,
+// and changes nothing.
+struct UnknownIdRow {
+  const char* name;
+  EveryKind::Kind kind;
+  DispId id;
+  const char* set;  // what the put throws; a get says "to read." instead
+};
+
+class UnknownDispatchId : public ::testing::TestWithParam<UnknownIdRow> {};
+
+TEST_P(UnknownDispatchId, IsAControlErrorForPutAndGet) {
+  const UnknownIdRow& r = GetParam();
+  EveryKind instruments;
+  Control& control = instruments.Of(r.kind);
+  const std::string set = r.set;
+  std::string read = set;
+  read.replace(read.rfind("set."), 4, "read.");
+  try {
+    control.PutProperty(r.id, Variant::R8(42));
+    ADD_FAILURE() << "put did not throw";
+  } catch (const ControlError& e) {
+    EXPECT_EQ(e.what(), set);
+  }
+  try {
+    control.GetProperty(r.id);
+    ADD_FAILURE() << "get did not throw";
+  } catch (const ControlError& e) {
+    EXPECT_EQ(e.what(), read);
+  }
+  instruments.ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownDispatchId,
+    ::testing::Values(UnknownIdRow{"GaugeGivenTheDisplaysId", EveryKind::kGauge, 4204,
+                                   "The gauge has no property with dispatch id 4204 to set."},
+                      UnknownIdRow{"GaugeGivenAnIdNoControlHas", EveryKind::kGauge, 7777,
+                                   "The gauge has no property with dispatch id 7777 to set."},
+                      UnknownIdRow{
+                          "DisplayGivenTheOdometersId", EveryKind::kDisplay, 9,
+                          "The numeric display has no property with dispatch id 9 to set."},
+                      UnknownIdRow{"LampGivenTheGaugesId", EveryKind::kLamp, 65,
+                                   "The lamp has no property with dispatch id 65 to set."},
+                      UnknownIdRow{"OdometerGivenTheDisplaysId", EveryKind::kOdometer, 4204,
+                                   "The odometer has no property with dispatch id 4204 to set."},
+                      // The caption is never driven: it has no property at all.
+                      UnknownIdRow{"CaptionGivenTheLampsId", EveryKind::kCaption, 1,
+                                   "The caption has no property with dispatch id 1 to set."}),
+    RowName());
 
 // The wrappers' dispatch ids and types reach the widgets that answer them.
 TEST(Wrappers, DriveThePaintedInstruments) {
