@@ -1,5 +1,5 @@
-// Icon 128: the window's icon, in 16, 32 and scalable sizes from the
-// program's resources.
+// Icon kIdrMainIcon: the window's icon, in 16, 32 and scalable sizes from
+// the program's resources.
 #pragma once
 
 #include <QIcon>

@@ -5,6 +5,7 @@
 
 #include "app/AppIcon.h"
 #include "app/TemplateControls.h"
+#include "dash/ResourceIds.h"
 
 namespace dashvell {
 
@@ -18,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     if (auto* label = qobject_cast<QLabel*>(w); label && label->text().isEmpty())
       label->setPixmap(AppIcon().pixmap(32, 32));
   }
-  auto* ok = qobject_cast<QPushButton*>(controls.byId.at(1));
+  auto* ok = qobject_cast<QPushButton*>(controls.byId.at(kIdOk));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   ok->setFocus();
 }

@@ -1,4 +1,5 @@
-// The About box: the product's name, our maker's information and icon 128.
+// The About box: the product's name, our maker's information and the
+// program's icon (kIdrMainIcon).
 #pragma once
 
 #include <QDialog>

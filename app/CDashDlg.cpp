@@ -13,18 +13,28 @@
 #include "app/ApplicationName.h"
 #include "app/CAboutDlg.h"
 #include "dash/ClockText.h"
+#include "dash/ResourceIds.h"
 #include "platform/serial/SerialControl.h"
 
 namespace dashvell {
 namespace {
 
-constexpr int kGaugeIds[] = {1004, 1005, 1006, 1007, 1008, 1009};
-constexpr int kDisplayAIds[] = {1011, 1012, 1013, 1014, 1015, 1017, 1016};
-constexpr int kOdometerIds[] = {1020, 1019};
-constexpr int kLampIds[] = {1029, 1030, 1031, 1035, 1033, 1032, 1039, 1038};
-constexpr int kDisplayBIds[] = {1021, 1022, 1026, 1027, 1034, 1040, 1041};
+// The controls of the window's wrappers, member by member in declared order.
+constexpr int kGaugeIds[] = {kIdcTachometer,   kIdcSpeedometer, kIdcOilGauge,
+                             kIdcCoolantGauge, kIdcVoltGauge,   kIdcFuelGauge};
+constexpr int kDisplayAIds[] = {kIdcTransTemp,   kIdcBoost,      kIdcFuelEconomy, kIdcFuelRate,
+                                kIdcAccelerator, kIdcEngineLoad, kIdcInletAir};
+constexpr int kOdometerIds[] = {kIdcHoursOdometer, kIdcTripOdometer};
+constexpr int kLampIds[] = {kIdcCruiseLamp,     kIdcWaterInFuelLamp, kIdcEngineRedLamp,
+                            kIdcBrakeRedLamp,   kIdcTransRedLamp,    kIdcEngineAmberLamp,
+                            kIdcBrakeAmberLamp, kIdcTransAmberLamp};
+constexpr int kDisplayBIds[] = {kIdcRpmReadout,  kIdcOilReadout,  kIdcCoolantReadout,
+                                kIdcVoltReadout, kIdcFuelReadout, kIdcVehicleTrip,
+                                kIdcVehicleTotal};
 // The lamps in the order a refresh pass writes them.
-constexpr int kPanelLampIds[] = {1029, 1030, 1032, 1039, 1038, 1031, 1035, 1033};
+constexpr int kPanelLampIds[] = {kIdcCruiseLamp,     kIdcWaterInFuelLamp, kIdcEngineAmberLamp,
+                                 kIdcBrakeAmberLamp, kIdcTransAmberLamp,  kIdcEngineRedLamp,
+                                 kIdcBrakeRedLamp,   kIdcTransRedLamp};
 
 DashServices WithDefaults(DashServices s) {
   if (!s.makeSerialControl) s.makeSerialControl = [] { return std::make_unique<SerialControl>(); };
@@ -61,7 +71,7 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       housekeeping_(state_, commands_, selfTest_, *services_.clock, *this,
                     [this] { settings_.SaveSettings(state_); }),
       timers_(state_, refresh_, housekeeping_, *this) {
-  controls_.controls[1002] = serialControl_.get();
+  controls_.controls[kIdcSerialComm] = serialControl_.get();
   setWindowTitle(QString::fromLatin1(kDashCaption));
   // A window of its own with a title bar, the window menu and a minimize
   // box; fixed in size.
@@ -112,14 +122,14 @@ void CDashDlg::ConnectHandlers() {
     connect(button, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
   };
   // The window's message map, in its order.
-  onClick(1003, &CDashDlg::OnExit);
-  onClickDo(1010, [this] { selfTest_.ToggleSelfTest(); });
-  onClickDo(1023, [this] { housekeeping_.RequestTripReset(); });
-  onClickDo(1024, [this] { link_.OnChangePort(); });
-  onClickDo(1042, [this] { link_.OnConnect(); });
-  onClickDo(1043, [this] { link_.OnDisconnect(); });
-  onClick(1044, &CDashDlg::OnSelectCan);
-  onClick(1045, &CDashDlg::OnSelectAdc);
+  onClick(kIdcExit, &CDashDlg::OnExit);
+  onClickDo(kIdcSelfTest, [this] { selfTest_.ToggleSelfTest(); });
+  onClickDo(kIdcTripReset, [this] { housekeeping_.RequestTripReset(); });
+  onClickDo(kIdcChangePort, [this] { link_.OnChangePort(); });
+  onClickDo(kIdcConnect, [this] { link_.OnConnect(); });
+  onClickDo(kIdcDisconnect, [this] { link_.OnDisconnect(); });
+  onClick(kIdcVoltFromCan, &CDashDlg::OnSelectCan);
+  onClick(kIdcVoltFromAdc, &CDashDlg::OnSelectAdc);
 }
 
 void CDashDlg::Guarded(const std::function<void()>& handler) {
@@ -175,29 +185,29 @@ void CDashDlg::OnInitDialog() {
   Guarded([this] { link_.OpenGatewayPort(); });
 
   // Keyboard focus starts on the first tab stop, the Reset button.
-  if (QWidget* reset = item(1023)) reset->setFocus();
+  if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
 }
 
 void CDashDlg::DoDataExchange(bool saveAndValidate) {
   if (!attached_) {
     attached_ = true;
-    comm_.Attach(controls_.controls.at(1002));
+    comm_.Attach(controls_.controls.at(kIdcSerialComm));
     for (size_t i = 0; i < gauges_.size(); ++i)
       gauges_[i].Attach(controls_.controls.at(kGaugeIds[i]));
     for (size_t i = 0; i < displaysA_.size(); ++i)
       displaysA_[i].Attach(controls_.controls.at(kDisplayAIds[i]));
     for (size_t i = 0; i < odometers_.size(); ++i)
       odometers_[i].Attach(controls_.controls.at(kOdometerIds[i]));
-    display1018_.Attach(controls_.controls.at(1018));
+    display1018_.Attach(controls_.controls.at(kIdcSpeedReadout));
     for (size_t i = 0; i < lamps_.size(); ++i) lamps_[i].Attach(controls_.controls.at(kLampIds[i]));
     for (size_t i = 0; i < displaysB_.size(); ++i)
       displaysB_[i].Attach(controls_.controls.at(kDisplayBIds[i]));
   }
 
-  auto* port = qobject_cast<QLineEdit*>(item(1025));
-  auto* clock = qobject_cast<QLineEdit*>(item(1028));
-  QRadioButton* radios[] = {qobject_cast<QRadioButton*>(item(1044)),
-                            qobject_cast<QRadioButton*>(item(1045))};
+  auto* port = qobject_cast<QLineEdit*>(item(kIdcPortName));
+  auto* clock = qobject_cast<QLineEdit*>(item(kIdcClock));
+  QRadioButton* radios[] = {qobject_cast<QRadioButton*>(item(kIdcVoltFromCan)),
+                            qobject_cast<QRadioButton*>(item(kIdcVoltFromAdc))};
   if (saveAndValidate) {
     state_.portName = port->text().toLatin1().toStdString();
     clockText_ = clock->text().toLatin1().toStdString();
@@ -226,10 +236,10 @@ void CDashDlg::PushDataToControls() {
 }
 
 void CDashDlg::EnableConnect(bool enabled) {
-  item(1042)->setEnabled(enabled);
+  item(kIdcConnect)->setEnabled(enabled);
 }
 void CDashDlg::EnableDisconnect(bool enabled) {
-  item(1043)->setEnabled(enabled);
+  item(kIdcDisconnect)->setEnabled(enabled);
 }
 
 void CDashDlg::ShowWarningBox(const std::string& text) {
@@ -244,7 +254,7 @@ bool CDashDlg::RunPortDialog(std::string& selectedPort) {
 }
 
 void CDashDlg::OnSysCommand(unsigned id) {
-  if ((id & 0xFFF0) == kAboutCommandId) {
+  if ((id & 0xFFF0) == kIdmAbout) {
     CAboutDlg about(this);
     about.exec();
     return;
@@ -315,7 +325,7 @@ QMenu* CDashDlg::BuildWindowMenu() {
   add(tr("&Close"), kScClose, true);
   if (aboutInMenu_) {
     menu->addSeparator();
-    add(QString::fromLatin1(kAboutMenuText), kAboutCommandId, true);
+    add(QString::fromLatin1(kAboutMenuText), kIdmAbout, true);
   }
   return menu;
 }

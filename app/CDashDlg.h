@@ -39,7 +39,8 @@ namespace dashvell {
 
 // What the window takes from the system; tests put fakes in.
 struct DashServices {
-  // Makes control 1002; by default the serial control on the real ports.
+  // Makes the serial control (kIdcSerialComm); by default the one on the real
+  // ports.
   std::function<std::unique_ptr<Control>()> makeSerialControl;
   MillisecondCounter* counter = nullptr;  // null: the system's
   LocalClock* clock = nullptr;            // null: the system's
@@ -64,8 +65,9 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   int exec() override;
 
   // One routine for both directions: attaches the wrappers (first time
-  // only), then text box 1025 <-> portName, 1028 <-> the clock text and the
-  // radio pair 1044/1045 <-> the radio value (-1: neither selected).
+  // only), then text box kIdcPortName <-> portName, kIdcClock <-> the clock
+  // text and the radio pair kIdcVoltFromCan/kIdcVoltFromAdc <-> the radio
+  // value (-1: neither selected).
   void DoDataExchange(bool saveAndValidate);
   void OnInitDialog();
 
@@ -114,15 +116,16 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   TemplateControls controls_;
   std::unique_ptr<Control> serialControl_;
 
-  // The members the window is known by, in this order.
-  CMSComm comm_;                               // 1002
-  std::array<CiAngularGaugeX, 6> gauges_;      // 1004 to 1009
-  std::array<CiAnalogDisplayX, 7> displaysA_;  // 1011 1012 1013 1014 1015 1017 1016
-  std::array<CiOdometerX, 2> odometers_;       // 1020 1019
+  // The members the window is known by, in this order; the id tables in
+  // CDashDlg.cpp give each wrapper's control.
+  CMSComm comm_;
+  std::array<CiAngularGaugeX, 6> gauges_;
+  std::array<CiAnalogDisplayX, 7> displaysA_;
+  std::array<CiOdometerX, 2> odometers_;
   CiAnalogDisplayX display1018_;
-  std::string clockText_;                      // 1028; portName lives in state_
-  std::array<CiLedRectangleX, 8> lamps_;       // 1029 1030 1031 1035 1033 1032 1039 1038
-  std::array<CiAnalogDisplayX, 7> displaysB_;  // 1021 1022 1026 1027 1034 1040 1041
+  std::string clockText_;  // kIdcClock; portName lives in state_
+  std::array<CiLedRectangleX, 8> lamps_;
+  std::array<CiAnalogDisplayX, 7> displaysB_;
   int32_t radioValue_ = -1;
   VehicleState state_;
   QIcon icon_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/TemplateControls.h"
+#include "dash/ResourceIds.h"
 #include "platform/instruments/DialogUnits.h"
 
 namespace dashvell {
@@ -16,15 +17,15 @@ CPortDlg::CPortDlg(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   TemplateControls controls = CreateTemplateControls(t, this);
-  combo_ = qobject_cast<QComboBox*>(controls.byId.at(1026));
+  combo_ = qobject_cast<QComboBox*>(controls.byId.at(kIdcPortList));
   // The template's height of the combo box includes the dropped list.
-  const TemplateItem* item = FindItem(t, 1026);
+  const TemplateItem* item = FindItem(t, kIdcPortList);
   int listPixels = DialogYToPixels(item->rect.h) - combo_->height();
   int rowPixels = combo_->fontMetrics().height() + 2;
   combo_->setMaxVisibleItems(std::max(1, listPixels / rowPixels));
-  ok_ = controls.byId.at(1);
+  ok_ = controls.byId.at(kIdOk);
   connect(qobject_cast<QPushButton*>(ok_), &QPushButton::clicked, this, &QDialog::accept);
-  connect(qobject_cast<QPushButton*>(controls.byId.at(2)), &QPushButton::clicked, this,
+  connect(qobject_cast<QPushButton*>(controls.byId.at(kIdCancel)), &QPushButton::clicked, this,
           &QDialog::reject);
   OnInitDialog();
 }

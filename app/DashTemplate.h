@@ -1,13 +1,14 @@
-// The window layouts as data: every item of the dashboard (102), the About box
-// (100) and the port dialog (130) in template order, which is also the tab
-// order, with its place in dialog units, its style and, for the instruments,
-// the look it is created with.
+// The window layouts as data: every item of the dashboard, the About box and
+// the port dialog in template order, which is also the tab order, with its
+// place in dialog units, its style and, for the instruments, the look it is
+// created with. The numbers of templates and items are in dash/ResourceIds.h.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <variant>
 
+#include "dash/ResourceIds.h"
 #include "platform/instruments/InstrumentLook.h"
 
 namespace dashvell {
@@ -79,16 +80,15 @@ struct DialogTemplate {
   int comboItemCount;
 };
 
-const DialogTemplate& DashTemplate();   // 102, the dashboard window
-const DialogTemplate& AboutTemplate();  // 100
-const DialogTemplate& PortTemplate();   // 130
+const DialogTemplate& DashTemplate();   // kIddDash, the dashboard window
+const DialogTemplate& AboutTemplate();  // kIddAbout
+const DialogTemplate& PortTemplate();   // kIddPort
 
 // The item of that id, or null.
 const TemplateItem* FindItem(const DialogTemplate& t, int id);
 
-// String 101: the About item of the window menu, and its command id.
+// String kIdsAboutMenu: the About item of the window menu (command kIdmAbout).
 inline constexpr const char* kAboutMenuText = "&About Dashvell...";
-inline constexpr unsigned kAboutCommandId = 16;
 
 inline constexpr const char* kDashCaption = "Dashvell V1.00A, By Brevikon, Build 02012012-01";
 

@@ -8,6 +8,7 @@
 
 #include "app/DialogFont.h"
 #include "app/FlatButton.h"
+#include "dash/ResourceIds.h"
 #include "platform/instruments/AnalogDisplay.h"
 #include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/DialogUnits.h"
@@ -57,7 +58,7 @@ QWidget* MakeItem(const TemplateItem& item, QWidget* parent, TemplateControls& o
       // Enter presses the focused button, and in the small dialogs OK when
       // no other button has the focus.
       button->setAutoDefault(item.kind == ItemKind::PushButton);
-      button->setDefault(item.id == 1 && (item.style & kDefaultButton));
+      button->setDefault(item.id == kIdOk && (item.style & kDefaultButton));
       return button;
     }
     case ItemKind::RadioButton:

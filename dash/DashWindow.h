@@ -10,9 +10,10 @@ namespace dashvell {
 class DashWindow {
  public:
   virtual ~DashWindow() = default;
-  // The text box 1028 field.
+  // The field of text box kIdcClock.
   virtual void SetClockText(const std::string& text) = 0;
-  // The radio group 1044/1045: 0 = CAN selected, 1 = ADC selected, -1 = none.
+  // The radio pair kIdcVoltFromCan/kIdcVoltFromAdc: 0 = CAN selected,
+  // 1 = ADC selected, -1 = none.
   virtual void SetRadioValue(int32_t value) = 0;
   // The window's data exchange run towards its controls.
   virtual void PushDataToControls() = 0;

@@ -1,6 +1,6 @@
 // A record's way through the real program: from the moment the last byte of
 // a CCVS record with a new vehicle speed is written at the far end of a
-// pseudo-terminal to the moment display 1018 is given that speed, with the
+// pseudo-terminal to the moment the speed readout is given that speed, with the
 // real serial control, the real timers and the real event loop. Records go
 // out at a random phase to the 100 ms refresh timer, so the figures cover the
 // whole wait for the next pass. Prints p50, p99 and max in milliseconds.
@@ -29,6 +29,7 @@
 
 #include "bench/window/BenchWindow.h"
 #include "core/GatewayRecord.h"
+#include "dash/ResourceIds.h"
 #include "platform/instruments/AnalogDisplay.h"
 
 namespace dashvell {
@@ -177,7 +178,7 @@ int Run(int records) {
   dlg->show();
   QSocketNotifier commands(far.fd, QSocketNotifier::Read);
   QObject::connect(&commands, &QSocketNotifier::activated, [&far] { far.Drain(); });
-  auto* shown = dynamic_cast<AnalogDisplay*>(dlg->item(1018));
+  auto* shown = dynamic_cast<AnalogDisplay*>(dlg->item(kIdcSpeedReadout));
   if (!shown || dlg->state().portOpen == 0) {
     std::fprintf(stderr, "bench_latency: the window did not open its port\n");
     return 1;

@@ -60,32 +60,32 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 
 // A large gauge with what the dashboard puts on its dial.
 QWidget* LargeCluster(bool tach, State s, QWidget* parent) {
-  const GaugeLook& look = Gauge(tach ? 1004 : 1005);
+  const GaugeLook& look = Gauge(tach ? kIdcTachometer : kIdcSpeedometer);
   auto* g = new AngularGauge(look, parent);
   int ox = tach ? 10 : 173, oy = 11;
   g->resize(DialogXToPixels(tach ? 158 : 165), DialogYToPixels(157));
   double v = ValueFor(look, s);
   Put(g, AngularGauge::kPointerValue, Variant::R8(v));
 
-  auto* readout = new AnalogDisplay(Display(tach ? 1021 : 1018), g);
+  auto* readout = new AnalogDisplay(Display(tach ? kIdcRpmReadout : kIdcSpeedReadout), g);
   Place(readout, ox, oy, tach ? 54 : 222, 124, tach ? 72 : 71, 13);
   Put(readout, AnalogDisplay::kShownValue, Variant::R8(tach ? v * 1000 : v));
 
-  auto* caption = new LabelControl(LabelAt(tach ? 1036 : 1037), g);
+  auto* caption = new LabelControl(LabelAt(tach ? kIdcHoursCaption : kIdcTripCaption), g);
   if (tach)
     Place(caption, ox, oy, 65, 140, 58, 8);
   else
     Place(caption, ox, oy, 234, 141, 53, 8);
 
-  auto* odo = new Odometer(OdometerAt(tach ? 1020 : 1019), g);
+  auto* odo = new Odometer(OdometerAt(tach ? kIdcHoursOdometer : kIdcTripOdometer), g);
   Place(odo, ox, oy, tach ? 54 : 222, 151, 72, 12);
   double odoValue = s == State::Rest ? 0 : s == State::Mid ? (tach ? 12873.6 : 418.9) : 12345678.0;
   Put(odo, Odometer::kShownValue, Variant::R8(odoValue));
 
   if (tach) {
-    auto* cruise = new LedRectangle(Lamp(1029), g);
+    auto* cruise = new LedRectangle(Lamp(kIdcCruiseLamp), g);
     Place(cruise, ox, oy, 16, 147, 33, 17);
-    auto* wif = new LedRectangle(Lamp(1030), g);
+    auto* wif = new LedRectangle(Lamp(kIdcWaterInFuelLamp), g);
     Place(wif, ox, oy, 130, 147, 33, 18);
     Put(cruise, LedRectangle::kLit, Variant::Bool(s != State::Rest));
     Put(wif, LedRectangle::kLit, Variant::Bool(s == State::Beyond));
@@ -145,10 +145,10 @@ QPixmap Render() {
     int ox, dx;
     int readoutId;
   };
-  const Small smalls[] = {{&Gauge(1006), 9, 14, 1022},
-                          {&Gauge(1007), 92, 97, 1026},
-                          {&Gauge(1008), 175, 180, 1027},
-                          {&Gauge(1009), 258, 264, 1034}};
+  const Small smalls[] = {{&Gauge(kIdcOilGauge), 9, 14, kIdcOilReadout},
+                          {&Gauge(kIdcCoolantGauge), 92, 97, kIdcCoolantReadout},
+                          {&Gauge(kIdcVoltGauge), 175, 180, kIdcVoltReadout},
+                          {&Gauge(kIdcFuelGauge), 258, 264, kIdcFuelReadout}};
   for (int si = 0; si < 3; ++si) {
     row(QStringLiteral("Small gauges %1").arg(QString::fromUtf8(stateNames[si])),
         [&](int& x, int& rowH) {
@@ -166,8 +166,10 @@ QPixmap Render() {
       const LampLook* look;
       int cx, cy;
     };
-    const L lamps[] = {
-        {&Lamp(1029), 33, 17}, {&Lamp(1030), 33, 18}, {&Lamp(1031), 48, 15}, {&Lamp(1032), 44, 15}};
+    const L lamps[] = {{&Lamp(kIdcCruiseLamp), 33, 17},
+                       {&Lamp(kIdcWaterInFuelLamp), 33, 18},
+                       {&Lamp(kIdcEngineRedLamp), 48, 15},
+                       {&Lamp(kIdcEngineAmberLamp), 44, 15}};
     for (bool on : {true, false}) {
       for (const L& l : lamps) {
         auto* lamp = new LedRectangle(*l.look, &sheet);
@@ -186,8 +188,11 @@ QPixmap Render() {
           int id;
           double value;
         };
-        const D displays[] = {
-            {1011, -459.4}, {1012, 23.7}, {1013, 6.84}, {1040, 1234.56}, {1041, 987654321.5}};
+        const D displays[] = {{kIdcTransTemp, -459.4},
+                              {kIdcBoost, 23.7},
+                              {kIdcFuelEconomy, 6.84},
+                              {kIdcVehicleTrip, 1234.56},
+                              {kIdcVehicleTotal, 987654321.5}};
         for (const D& d : displays) {
           auto* disp = new AnalogDisplay(Display(d.id), &sheet);
           disp->setGeometry(x, y, DialogXToPixels(60), DialogYToPixels(11));
@@ -197,14 +202,14 @@ QPixmap Render() {
         }
         x += gap;
         for (double v : {0.0, 4217.9, -3.0, 1e9}) {
-          auto* odo = new Odometer(OdometerAt(1020), &sheet);
+          auto* odo = new Odometer(OdometerAt(kIdcHoursOdometer), &sheet);
           odo->setGeometry(x, y, DialogXToPixels(72), DialogYToPixels(12));
           Put(odo, Odometer::kShownValue, Variant::R8(v));
           x += odo->width() + 8;
           rowH = std::max(rowH, odo->height());
         }
         x += gap;
-        auto* label = new LabelControl(LabelAt(1036), &sheet);
+        auto* label = new LabelControl(LabelAt(kIdcHoursCaption), &sheet);
         label->setGeometry(x, y, DialogXToPixels(58), DialogYToPixels(8));
         x += label->width();
       });

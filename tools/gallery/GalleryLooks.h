@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/DashTemplate.h"
+#include "dash/ResourceIds.h"
 
 namespace dashvell::gallery {
 
