@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimerEvent>
+#include <cassert>
 
 #include "app/AppIcon.h"
 #include "app/ApplicationName.h"
@@ -18,23 +19,6 @@
 
 namespace dashvell {
 namespace {
-
-// The controls of the window's wrappers, member by member in declared order.
-constexpr int kGaugeIds[] = {kIdcTachometer,   kIdcSpeedometer, kIdcOilGauge,
-                             kIdcCoolantGauge, kIdcVoltGauge,   kIdcFuelGauge};
-constexpr int kDisplayAIds[] = {kIdcTransTemp,   kIdcBoost,      kIdcFuelEconomy, kIdcFuelRate,
-                                kIdcAccelerator, kIdcEngineLoad, kIdcInletAir};
-constexpr int kOdometerIds[] = {kIdcHoursOdometer, kIdcTripOdometer};
-constexpr int kLampIds[] = {kIdcCruiseLamp,     kIdcWaterInFuelLamp, kIdcEngineRedLamp,
-                            kIdcBrakeRedLamp,   kIdcTransRedLamp,    kIdcEngineAmberLamp,
-                            kIdcBrakeAmberLamp, kIdcTransAmberLamp};
-constexpr int kDisplayBIds[] = {kIdcRpmReadout,  kIdcOilReadout,  kIdcCoolantReadout,
-                                kIdcVoltReadout, kIdcFuelReadout, kIdcVehicleTrip,
-                                kIdcVehicleTotal};
-// The lamps in the order a refresh pass writes them.
-constexpr int kPanelLampIds[] = {kIdcCruiseLamp,     kIdcWaterInFuelLamp, kIdcEngineAmberLamp,
-                                 kIdcBrakeAmberLamp, kIdcTransAmberLamp,  kIdcEngineRedLamp,
-                                 kIdcBrakeRedLamp,   kIdcTransRedLamp};
 
 DashServices WithDefaults(DashServices s) {
   if (!s.makeSerialControl) s.makeSerialControl = [] { return std::make_unique<SerialControl>(); };
@@ -80,16 +64,13 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(false);
 
-  for (size_t i = 0; i < gauges_.size(); ++i) panel_.gauges[i] = &gauges_[i];
-  for (size_t i = 0; i < displaysA_.size(); ++i) panel_.displays[i] = &displaysA_[i];
-  panel_.displays[7] = &display1018_;
-  for (size_t i = 0; i < displaysB_.size(); ++i) panel_.displays[8 + i] = &displaysB_[i];
-  panel_.engineHours = &odometers_[0];
-  panel_.trip = &odometers_[1];
-  for (size_t i = 0; i < std::size(kPanelLampIds); ++i) {
-    for (size_t j = 0; j < std::size(kLampIds); ++j)
-      if (kLampIds[j] == kPanelLampIds[i]) panel_.lamps[i] = &lamps_[j];
+  // The refresh cycle writes the wrappers in the panel map's order.
+  for (const InstrumentSlot& slot : InstrumentSlots()) {
+    [[maybe_unused]] const bool placed = std::visit(
+        [this, &slot](auto* wrapper) { return panel_.Place(slot.id, wrapper); }, slot.wrapper);
+    assert(placed && "an instrument wrapper the panel map does not know");
   }
+  assert(panel_.Complete() && "an instrument of the panel map without its wrapper");
 
   serialControl_->SetEventSink([this](DispId event) {
     if (event == CMSComm::kNotifyEvent) Guarded([this] { OnSerialEvent(); });
@@ -104,6 +85,46 @@ CDashDlg::~CDashDlg() {
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
   // The serial control goes before the wrappers and the logic that point at it.
   serialControl_->SetEventSink({});
+}
+
+// One row per wrapper, in the members' declared order; the lamps are declared
+// in another order than the refresh pass writes them.
+std::array<CDashDlg::InstrumentSlot, kPanelInstrumentCount> CDashDlg::InstrumentSlots() {
+  // clang-format off
+  return {{
+      {&gauges_[0], kIdcTachometer},
+      {&gauges_[1], kIdcSpeedometer},
+      {&gauges_[2], kIdcOilGauge},
+      {&gauges_[3], kIdcCoolantGauge},
+      {&gauges_[4], kIdcVoltGauge},
+      {&gauges_[5], kIdcFuelGauge},
+      {&displaysA_[0], kIdcTransTemp},
+      {&displaysA_[1], kIdcBoost},
+      {&displaysA_[2], kIdcFuelEconomy},
+      {&displaysA_[3], kIdcFuelRate},
+      {&displaysA_[4], kIdcAccelerator},
+      {&displaysA_[5], kIdcEngineLoad},
+      {&displaysA_[6], kIdcInletAir},
+      {&odometers_[0], kIdcHoursOdometer},
+      {&odometers_[1], kIdcTripOdometer},
+      {&speedReadout_, kIdcSpeedReadout},
+      {&lamps_[0], kIdcCruiseLamp},
+      {&lamps_[1], kIdcWaterInFuelLamp},
+      {&lamps_[2], kIdcEngineRedLamp},
+      {&lamps_[3], kIdcBrakeRedLamp},
+      {&lamps_[4], kIdcTransRedLamp},
+      {&lamps_[5], kIdcEngineAmberLamp},
+      {&lamps_[6], kIdcBrakeAmberLamp},
+      {&lamps_[7], kIdcTransAmberLamp},
+      {&displaysB_[0], kIdcRpmReadout},
+      {&displaysB_[1], kIdcOilReadout},
+      {&displaysB_[2], kIdcCoolantReadout},
+      {&displaysB_[3], kIdcVoltReadout},
+      {&displaysB_[4], kIdcFuelReadout},
+      {&displaysB_[5], kIdcVehicleTrip},
+      {&displaysB_[6], kIdcVehicleTotal},
+  }};
+  // clang-format on
 }
 
 QWidget* CDashDlg::item(int id) const {
@@ -192,16 +213,10 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
   if (!attached_) {
     attached_ = true;
     comm_.Attach(controls_.controls.at(kIdcSerialComm));
-    for (size_t i = 0; i < gauges_.size(); ++i)
-      gauges_[i].Attach(controls_.controls.at(kGaugeIds[i]));
-    for (size_t i = 0; i < displaysA_.size(); ++i)
-      displaysA_[i].Attach(controls_.controls.at(kDisplayAIds[i]));
-    for (size_t i = 0; i < odometers_.size(); ++i)
-      odometers_[i].Attach(controls_.controls.at(kOdometerIds[i]));
-    display1018_.Attach(controls_.controls.at(kIdcSpeedReadout));
-    for (size_t i = 0; i < lamps_.size(); ++i) lamps_[i].Attach(controls_.controls.at(kLampIds[i]));
-    for (size_t i = 0; i < displaysB_.size(); ++i)
-      displaysB_[i].Attach(controls_.controls.at(kDisplayBIds[i]));
+    for (const InstrumentSlot& slot : InstrumentSlots()) {
+      Control* control = controls_.controls.at(slot.id);
+      std::visit([control](CControlWrapper* wrapper) { wrapper->Attach(control); }, slot.wrapper);
+    }
   }
 
   auto* port = qobject_cast<QLineEdit*>(item(kIdcPortName));

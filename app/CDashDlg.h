@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <variant>
 
 #include "app/CPortDlg.h"
 #include "app/TemplateControls.h"
@@ -21,6 +22,7 @@
 #include "dash/DashWindow.h"
 #include "dash/HousekeepingCycle.h"
 #include "dash/Instruments.h"
+#include "dash/PanelMap.h"
 #include "dash/RefreshCycle.h"
 #include "dash/SelfTest.h"
 #include "link/ByteSink.h"
@@ -109,6 +111,14 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // One instrument wrapper of the window and the control it is attached to.
+  struct InstrumentSlot {
+    std::variant<CiAngularGaugeX*, CiAnalogDisplayX*, CiOdometerX*, CiLedRectangleX*> wrapper;
+    int id;
+  };
+  // Every instrument wrapper in declared order, with its control.
+  std::array<InstrumentSlot, kPanelInstrumentCount> InstrumentSlots();
+
   void ConnectHandlers();
   void ShowWindowMenu(const QPoint& globalPos);
 
@@ -116,13 +126,13 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   TemplateControls controls_;
   std::unique_ptr<Control> serialControl_;
 
-  // The members the window is known by, in this order; the id tables in
-  // CDashDlg.cpp give each wrapper's control.
+  // The members the window is known by, in this order; InstrumentSlots()
+  // gives each wrapper's control.
   CMSComm comm_;
   std::array<CiAngularGaugeX, 6> gauges_;
   std::array<CiAnalogDisplayX, 7> displaysA_;
   std::array<CiOdometerX, 2> odometers_;
-  CiAnalogDisplayX display1018_;
+  CiAnalogDisplayX speedReadout_;
   std::string clockText_;  // kIdcClock; portName lives in state_
   std::array<CiLedRectangleX, 8> lamps_;
   std::array<CiAnalogDisplayX, 7> displaysB_;

@@ -1,5 +1,6 @@
 #include "app/DashTemplate.h"
 
+#include "dash/PanelMap.h"
 #include "platform/instruments/DialogUnits.h"
 
 namespace dashvell {
@@ -12,7 +13,7 @@ using namespace colors;
 const GaugeLook kTachometer{
     .min = 0,
     .max = 8,
-    .rest = 0,
+    .rest = GaugeRest(kIdcTachometer),
     .majorMarks = 9,
     .minorPerMajor = 4,
     .bands = {{{0, 5, kDarkBlue}, {5, 6, kOrange}, {6, 8, kGaugeDefaultBand}}},
@@ -25,7 +26,7 @@ const GaugeLook kTachometer{
 const GaugeLook kSpeedometer{
     .min = 0,
     .max = 160,
-    .rest = 0,
+    .rest = GaugeRest(kIdcSpeedometer),
     .majorMarks = 17,
     .minorPerMajor = 1,
     .bands = {{{0, 70, kNavy}, {70, 120, kOrange}, {120, 160, kGaugeDefaultBand}}},
@@ -38,7 +39,7 @@ const GaugeLook kSpeedometer{
 const GaugeLook kOilPressure{
     .min = 0,
     .max = 150,
-    .rest = 0,
+    .rest = GaugeRest(kIdcOilGauge),
     .majorMarks = 7,
     .minorPerMajor = 4,
     .bands = {{{0, 90, kDarkBlue}, {90, 120, kOrange}, {120, 150, kGaugeDefaultBand}}},
@@ -50,7 +51,7 @@ const GaugeLook kOilPressure{
 const GaugeLook kCoolant{
     .min = -40,
     .max = 260,
-    .rest = -40,
+    .rest = GaugeRest(kIdcCoolantGauge),
     .majorMarks = 7,
     .minorPerMajor = 4,
     .bands = {{{-40, 110, kLime}, {110, 200, kDarkBlue}, {200, 230, kOrange}, {230, 260, kRed}}},
@@ -62,7 +63,7 @@ const GaugeLook kCoolant{
 const GaugeLook kVoltmeter{
     .min = 6,
     .max = 30,
-    .rest = 6,
+    .rest = GaugeRest(kIdcVoltGauge),
     .majorMarks = 9,
     .minorPerMajor = 2,
     .bands = {{{6, 9, kRed}, {9, 14.2, kDarkBlue}, {14.2, 28.4, kBrown}, {28.4, 30, kRed}}},
@@ -73,7 +74,7 @@ const GaugeLook kVoltmeter{
     .label2Offset = 35};
 const GaugeLook kFuelLevel{.min = 0,
                            .max = 100,
-                           .rest = 0,
+                           .rest = GaugeRest(kIdcFuelGauge),
                            .majorMarks = 11,
                            .minorPerMajor = 3,
                            .bands = {{{0, 5, kRed}, {5, 100, kDarkBlue}}},

@@ -9,6 +9,7 @@
 #include "dash/BlinkCounter.h"
 #include "dash/DashPanel.h"
 #include "dash/NeedleEaser.h"
+#include "dash/PanelMap.h"
 
 namespace dashvell {
 
@@ -19,14 +20,15 @@ class RefreshCycle {
   void RunRefreshCycle();
 
   // The easing and blinking state, for tests and nothing else.
-  const std::array<NeedleEaser, 6>& easers() const { return easers_; }
-  const std::array<BlinkCounter, 7>& blinkers() const { return blinkers_; }
+  const auto& easers() const { return easers_; }
+  const auto& blinkers() const { return blinkers_; }
 
  private:
   const VehicleState& state_;
   const DashPanel& panel_;
-  std::array<NeedleEaser, 6> easers_;     // in the panel's gauge order
-  std::array<BlinkCounter, 7> blinkers_;  // the panel's lamps after cruise
+  // One per gauge of the panel map, and one per flashing lamp, in map order.
+  std::array<NeedleEaser, kPanelGauges.size()> easers_;
+  std::array<BlinkCounter, kFlashingLampCount> blinkers_;
 };
 
 }  // namespace dashvell

@@ -22,7 +22,11 @@
 #include "app/DashTemplate.h"
 #include "app/DialogFont.h"
 #include "platform/fakes/RecordingControl.h"
+#include "platform/instruments/AnalogDisplay.h"
+#include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/LabelControl.h"
+#include "platform/instruments/LedRectangle.h"
+#include "platform/instruments/Odometer.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/support/NamedRows.h"
 
@@ -372,6 +376,102 @@ TEST_F(Window, FailedOpenAtStartShowsTheControlsMessage) {
   EXPECT_EQ(boxes_, std::vector<QString>{QStringLiteral("no device for COM1")});
   EXPECT_EQ(dlg_->state().portOpen, 0);
   EXPECT_TRUE(dlg_->item(1042)->isEnabled());
+}
+
+// Through the window's own wrappers and painted instruments, each gauge,
+// display and odometer shows its own field: every field gets a value of its
+// own, so a crossed wire shows.
+TEST_F(Window, EveryInstrumentShowsItsOwnField) {
+  dlg_->OnInitDialog();
+  VehicleState& s = dlg_->state();
+  s.engineSpeedKrpm = 1.5f;
+  s.vehicleSpeedMph = 62.5f;
+  s.oilPressurePsi = 41;
+  s.coolantTempF = 180;
+  s.voltmeterVolts = 13.5f;
+  s.fuelLevelPct = 75;
+  s.transOilTempF = 150.25f;
+  s.boostPsi = 20.5f;
+  s.fuelEconomyMpg = 6.5f;
+  s.fuelRateGph = 12.25f;
+  s.acceleratorPct = 33;
+  s.engineLoadPct = 45;
+  s.inletAirTempF = 88;
+  s.tripDistanceMiles = 1234.5;
+  s.totalDistanceMiles = 98765.25;
+  s.engineHours = 4321.5f;
+  s.tripMiles = 7.25f;
+  // Long enough for every pointer to reach its value.
+  for (int pass = 0; pass < 30; ++pass) dlg_->OnTimer(1);
+
+  struct Row {
+    const char* name;
+    int id;
+    double shown;
+  };
+  const Row rows[] = {
+      {"Tachometer", 1004, 1.5},
+      {"Speedometer", 1005, 62.5},
+      {"OilGauge", 1006, 41},
+      {"CoolantGauge", 1007, 180},
+      {"Voltmeter", 1008, 13.5},
+      {"FuelGauge", 1009, 75},
+      {"TransmissionTemp", 1011, 150.25},
+      {"Boost", 1012, 20.5},
+      {"FuelEconomy", 1013, 6.5},
+      {"FuelRate", 1014, 12.25},
+      {"Accelerator", 1015, 33},
+      {"InletAir", 1016, 88},
+      {"EngineLoad", 1017, 45},
+      {"SpeedReadout", 1018, 62.5},
+      {"RpmReadoutInRpm", 1021, 1500},
+      {"OilReadout", 1022, 41},
+      {"CoolantReadout", 1026, 180},
+      {"VoltReadout", 1027, 13.5},
+      {"FuelReadout", 1034, 75},
+      {"VehicleTrip", 1040, 1234.5},
+      {"VehicleTotal", 1041, 98765.25},
+      {"EngineHours", 1020, 4321.5},
+      {"TripOdometer", 1019, 7.25},
+  };
+  for (const Row& r : rows) {
+    QWidget* w = dlg_->item(r.id);
+    double shown = -1e9;
+    if (auto* gauge = dynamic_cast<AngularGauge*>(w)) shown = gauge->pointerValue();
+    if (auto* display = dynamic_cast<AnalogDisplay*>(w)) shown = display->shownValue();
+    if (auto* odometer = dynamic_cast<Odometer*>(w)) shown = odometer->shownValue();
+    EXPECT_NEAR(shown, r.shown, 1e-4) << r.name;
+  }
+}
+
+// Each flag lights its own lamp and no other, on its first active pass.
+TEST_F(Window, EveryLampShowsItsOwnFlag) {
+  dlg_->OnInitDialog();
+  struct Row {
+    const char* name;
+    int32_t VehicleState::*flag;
+    int id;
+  };
+  const Row rows[] = {
+      {"Cruise", &VehicleState::cruiseActive, 1029},
+      {"WaterInFuel", &VehicleState::waterInFuel, 1030},
+      {"EngineRed", &VehicleState::engineRedLamp, 1031},
+      {"EngineAmber", &VehicleState::engineAmberLamp, 1032},
+      {"TransmissionRed", &VehicleState::transRedLamp, 1033},
+      {"BrakeRed", &VehicleState::brakeRedLamp, 1035},
+      {"TransmissionAmber", &VehicleState::transAmberLamp, 1038},
+      {"BrakeAmber", &VehicleState::brakeAmberLamp, 1039},
+  };
+  for (const Row& r : rows) {
+    for (const Row& other : rows) dlg_->state().*other.flag = 0;
+    dlg_->state().*r.flag = 1;
+    dlg_->OnTimer(1);
+    for (const Row& lamp : rows) {
+      auto* widget = dynamic_cast<LedRectangle*>(dlg_->item(lamp.id));
+      ASSERT_NE(widget, nullptr) << lamp.name;
+      EXPECT_EQ(widget->lit(), lamp.id == r.id) << r.name << " set, lamp " << lamp.name;
+    }
+  }
 }
 
 }  // namespace

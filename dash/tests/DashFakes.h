@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,33 +23,15 @@ struct PanelWrite {
 
 class FakePanel {
  public:
-  static constexpr std::array<int, 6> kGaugeIds{1004, 1005, 1006, 1007, 1008, 1009};
-  static constexpr std::array<int, 15> kDisplayIds{1011, 1012, 1013, 1014, 1015, 1017, 1016, 1018,
-                                                   1021, 1022, 1026, 1027, 1034, 1040, 1041};
-  static constexpr std::array<int, 8> kLampIds{1029, 1030, 1032, 1039, 1038, 1031, 1035, 1033};
-
+  // One recording control and wrapper per instrument of the panel map, in
+  // its order.
   FakePanel() {
-    for (std::size_t i = 0; i < gauges_.size(); ++i) {
-      Wire(gaugeControls_[i], kGaugeIds[i], CiAngularGaugeX::kPointerValue);
-      gauges_[i].Attach(&gaugeControls_[i]);
-      panel.gauges[i] = &gauges_[i];
-    }
-    for (std::size_t i = 0; i < displays_.size(); ++i) {
-      Wire(displayControls_[i], kDisplayIds[i], CiAnalogDisplayX::kShownValue);
-      displays_[i].Attach(&displayControls_[i]);
-      panel.displays[i] = &displays_[i];
-    }
-    Wire(odometerControls_[0], 1020, CiOdometerX::kShownValue);
-    Wire(odometerControls_[1], 1019, CiOdometerX::kShownValue);
-    odometers_[0].Attach(&odometerControls_[0]);
-    odometers_[1].Attach(&odometerControls_[1]);
-    panel.engineHours = &odometers_[0];
-    panel.trip = &odometers_[1];
-    for (std::size_t i = 0; i < lamps_.size(); ++i) {
-      Wire(lampControls_[i], kLampIds[i], CiLedRectangleX::kLit);
-      lamps_[i].Attach(&lampControls_[i]);
-      panel.lamps[i] = &lamps_[i];
-    }
+    WireAll(kPanelGauges, gaugeControls_, gauges_, panel.gauges, GaugeDispatch::kPointerValue);
+    WireAll(kPanelDisplays, displayControls_, displays_, panel.displays,
+            DisplayDispatch::kShownValue);
+    WireAll(kPanelOdometers, odometerControls_, odometers_, panel.odometers,
+            OdometerDispatch::kShownValue);
+    WireAll(kPanelLamps, lampControls_, lamps_, panel.lamps, LampDispatch::kLit);
   }
   FakePanel(const FakePanel&) = delete;
 
@@ -66,6 +49,15 @@ class FakePanel {
   int wrongIdWrites = 0;
 
  private:
+  template <typename Rows, typename Controls, typename Wrappers, typename Entries>
+  void WireAll(const Rows& rows, Controls& controls, Wrappers& wrappers, Entries& entries,
+               DispId expected) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      Wire(controls[i], rows[i].id, expected);
+      wrappers[i].Attach(&controls[i]);
+      entries[i] = &wrappers[i];
+    }
+  }
   void Wire(RecordingControl& control, int dialogId, DispId expected) {
     control.OnPut([this, dialogId, expected](DispId id, const Variant& v) {
       if (id != expected) ++wrongIdWrites;
@@ -73,14 +65,14 @@ class FakePanel {
     });
   }
 
-  std::array<RecordingControl, 6> gaugeControls_;
-  std::array<RecordingControl, 15> displayControls_;
-  std::array<RecordingControl, 2> odometerControls_;
-  std::array<RecordingControl, 8> lampControls_;
-  std::array<CiAngularGaugeX, 6> gauges_;
-  std::array<CiAnalogDisplayX, 15> displays_;
-  std::array<CiOdometerX, 2> odometers_;
-  std::array<CiLedRectangleX, 8> lamps_;
+  std::array<RecordingControl, kPanelGauges.size()> gaugeControls_;
+  std::array<RecordingControl, kPanelDisplays.size()> displayControls_;
+  std::array<RecordingControl, kPanelOdometers.size()> odometerControls_;
+  std::array<RecordingControl, kPanelLamps.size()> lampControls_;
+  std::array<CiAngularGaugeX, kPanelGauges.size()> gauges_;
+  std::array<CiAnalogDisplayX, kPanelDisplays.size()> displays_;
+  std::array<CiOdometerX, kPanelOdometers.size()> odometers_;
+  std::array<CiLedRectangleX, kPanelLamps.size()> lamps_;
 };
 
 class RecordingDashWindow : public DashWindow {

@@ -19,9 +19,14 @@ using testing::PanelWrite;
 
 constexpr double kTenth = double(0.1f);
 
+// The dashboard's gauges and lamps by control id.
+constexpr int kGaugeIds[] = {1004, 1005, 1006, 1007, 1008, 1009};
+constexpr int kLampIds[] = {1029, 1030, 1031, 1032, 1033, 1035, 1038, 1039};
+
 struct EaseCase {
   const char* name;
   std::size_t gauge;
+  int id;
   float VehicleState::*field;
   float rest;
   float target;
@@ -38,7 +43,7 @@ TEST_P(Easing, SteadyTargetIsReachedInTenPassesThenNotWrittenAgain) {
   RefreshCycle cycle(state, fake.panel);
   state.voltmeterVolts = 6.0f;  // keep the voltmeter at rest unless it is the one tested
   state.*c.field = c.target;
-  const int id = FakePanel::kGaugeIds[c.gauge];
+  const int id = c.id;
   const double distance = double(c.target) - double(c.rest);
 
   double remaining = 1;
@@ -59,20 +64,20 @@ TEST_P(Easing, SteadyTargetIsReachedInTenPassesThenNotWrittenAgain) {
   cycle.RunRefreshCycle();
   EXPECT_EQ(fake.WritesTo(id).size(), writesAfter30);
   // Only the gauge whose value changed was ever written.
-  for (std::size_t g = 0; g < 6; ++g) {
-    if (g == c.gauge) continue;
-    EXPECT_TRUE(fake.WritesTo(FakePanel::kGaugeIds[g]).empty()) << g;
+  for (int other : kGaugeIds) {
+    if (other == c.id) continue;
+    EXPECT_TRUE(fake.WritesTo(other).empty()) << other;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gauges, Easing,
-    ::testing::Values(EaseCase{"Tachometer", 0, &VehicleState::engineSpeedKrpm, 0, 1.5f},
-                      EaseCase{"Speedometer", 1, &VehicleState::vehicleSpeedMph, 0, 65.3f},
-                      EaseCase{"OilPressure", 2, &VehicleState::oilPressurePsi, 0, 42.5f},
-                      EaseCase{"Coolant", 3, &VehicleState::coolantTempF, -40.0f, 190.7f},
-                      EaseCase{"Voltmeter", 4, &VehicleState::voltmeterVolts, 6.0f, 13.8f},
-                      EaseCase{"FuelLevel", 5, &VehicleState::fuelLevelPct, 0, 75.1f}),
+    ::testing::Values(EaseCase{"Tachometer", 0, 1004, &VehicleState::engineSpeedKrpm, 0, 1.5f},
+                      EaseCase{"Speedometer", 1, 1005, &VehicleState::vehicleSpeedMph, 0, 65.3f},
+                      EaseCase{"OilPressure", 2, 1006, &VehicleState::oilPressurePsi, 0, 42.5f},
+                      EaseCase{"Coolant", 3, 1007, &VehicleState::coolantTempF, -40.0f, 190.7f},
+                      EaseCase{"Voltmeter", 4, 1008, &VehicleState::voltmeterVolts, 6.0f, 13.8f},
+                      EaseCase{"FuelLevel", 5, 1009, &VehicleState::fuelLevelPct, 0, 75.1f}),
     RowName());
 
 TEST(Easing, PointerGetsTheUnroundedDoubleWithASinglePrecisionTenth) {
@@ -190,7 +195,7 @@ TEST_P(LampBinding, EachFlagDrivesItsOwnLamp) {
   RefreshCycle cycle(state, fake.panel);
   for (int pass = 0; pass < 5; ++pass) cycle.RunRefreshCycle();
 
-  for (int id : FakePanel::kLampIds) {
+  for (int id : kLampIds) {
     const auto writes = fake.WritesTo(id);
     ASSERT_EQ(writes.size(), 5u) << id;
     for (int pass = 0; pass < 5; ++pass) {
