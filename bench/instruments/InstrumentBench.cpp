@@ -67,31 +67,34 @@ void Changed(benchmark::State& state, const Look& look, DispId id, Variant a, Va
 }
 
 void BM_GaugeUnchanged(benchmark::State& s) {
-  Unchanged<AngularGauge>(s, BenchGauge(), 65, Variant::R8(3.2), 160, 160);
+  Unchanged<AngularGauge>(s, BenchGauge(), AngularGauge::kPointerValue, Variant::R8(3.2), 160, 160);
 }
 void BM_GaugeChanged(benchmark::State& s) {
-  Changed<AngularGauge>(s, BenchGauge(), 65, Variant::R8(3.2), Variant::R8(3.3), 160, 160);
+  Changed<AngularGauge>(s, BenchGauge(), AngularGauge::kPointerValue, Variant::R8(3.2),
+                        Variant::R8(3.3), 160, 160);
 }
 void BM_DisplayUnchanged(benchmark::State& s) {
-  Unchanged<AnalogDisplay>(s, DisplayLook{.units = " RPM", .decimals = 2}, 4204, Variant::R8(1500),
-                           108, 21);
+  Unchanged<AnalogDisplay>(s, DisplayLook{.units = " RPM", .decimals = 2},
+                           AnalogDisplay::kShownValue, Variant::R8(1500), 108, 21);
 }
 void BM_DisplayChanged(benchmark::State& s) {
-  Changed<AnalogDisplay>(s, DisplayLook{.units = " RPM", .decimals = 2}, 4204, Variant::R8(1500),
-                         Variant::R8(1512.25), 108, 21);
+  Changed<AnalogDisplay>(s, DisplayLook{.units = " RPM", .decimals = 2}, AnalogDisplay::kShownValue,
+                         Variant::R8(1500), Variant::R8(1512.25), 108, 21);
 }
 void BM_LampUnchanged(benchmark::State& s) {
-  Unchanged<LedRectangle>(s, LampLook{.text = "Red Stop"}, 1, Variant::Bool(true), 72, 24);
+  Unchanged<LedRectangle>(s, LampLook{.text = "Red Stop"}, LedRectangle::kLit, Variant::Bool(true),
+                          72, 24);
 }
 void BM_LampChanged(benchmark::State& s) {
-  Changed<LedRectangle>(s, LampLook{.text = "Red Stop"}, 1, Variant::Bool(true),
+  Changed<LedRectangle>(s, LampLook{.text = "Red Stop"}, LedRectangle::kLit, Variant::Bool(true),
                         Variant::Bool(false), 72, 24);
 }
 void BM_OdometerUnchanged(benchmark::State& s) {
-  Unchanged<Odometer>(s, OdometerLook{}, 9, Variant::R8(12873.6), 108, 20);
+  Unchanged<Odometer>(s, OdometerLook{}, Odometer::kShownValue, Variant::R8(12873.6), 108, 20);
 }
 void BM_OdometerChanged(benchmark::State& s) {
-  Changed<Odometer>(s, OdometerLook{}, 9, Variant::R8(12873.6), Variant::R8(12874.1), 108, 20);
+  Changed<Odometer>(s, OdometerLook{}, Odometer::kShownValue, Variant::R8(12873.6),
+                    Variant::R8(12874.1), 108, 20);
 }
 
 // A pointer move painted at 160 x 160 logical pixels: the write, then a
@@ -102,7 +105,7 @@ void BM_GaugeMoveRepaintWhole(benchmark::State& state) {
   double v = 0;
   for (auto _ : state) {
     v = v >= 8 ? 0 : v + 0.05;
-    g.PutProperty(65, Variant::R8(v));
+    g.PutProperty(AngularGauge::kPointerValue, Variant::R8(v));
     g.repaint();
   }
 }
@@ -115,7 +118,7 @@ void BM_GaugeMovePaintDirty(benchmark::State& state) {
   double v = 0;
   for (auto _ : state) {
     v = v >= 8 ? 0 : v + 0.05;
-    g.PutProperty(65, Variant::R8(v));
+    g.PutProperty(AngularGauge::kPointerValue, Variant::R8(v));
     QApplication::processEvents();
   }
 }
@@ -127,7 +130,7 @@ void BM_LampTogglePainted(benchmark::State& state) {
   bool on = false;
   for (auto _ : state) {
     on = !on;
-    lamp.PutProperty(1, Variant::Bool(on));
+    lamp.PutProperty(LedRectangle::kLit, Variant::Bool(on));
     lamp.repaint();
   }
 }
