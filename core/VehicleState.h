@@ -7,14 +7,20 @@
 
 namespace dashvell {
 
+// The cleared coolant and transmission oil temperatures: what J1939 raw 0
+// decodes to in degrees Fahrenheit (-40 degC and -273 degC), the bottom of
+// their scales. Every other measured value clears to 0.
+inline constexpr float kCoolantTempClearedF = -40.0f;
+inline constexpr float kTransOilTempClearedF = -459.4f;
+
 struct VehicleState {
   // Measured values, in the units they are shown in (US customary).
   float engineSpeedKrpm = 0;
   float vehicleSpeedMph = 0;
   float oilPressurePsi = 0;
-  float coolantTempF = -40.0f;
+  float coolantTempF = kCoolantTempClearedF;
   float fuelLevelPct = 0;
-  float transOilTempF = -459.4f;
+  float transOilTempF = kTransOilTempClearedF;
   float boostPsi = 0;
   float fuelEconomyMpg = 0;
   float fuelRateGph = 0;
@@ -56,8 +62,9 @@ struct VehicleState {
 };
 
 // Puts the decoded values, the indicator flags, frameSeen and hoursSeen back to
-// their cleared values; adcVolts, voltmeterVolts, tripMiles, the adcReply
-// fields and every mode are left alone.
+// their cleared values (the field table's, core/VehicleStateFields.h);
+// adcVolts, voltmeterVolts, tripMiles, the adcReply fields and every mode are
+// left alone.
 void ClearVehicleState(VehicleState& state);
 
 }  // namespace dashvell

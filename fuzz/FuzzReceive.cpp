@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <variant>
+#include <vector>
 
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
+#include "core/VehicleStateFields.h"
 
 namespace {
 
@@ -18,25 +21,19 @@ struct NamedFlag {
   int32_t VehicleState::*field;
 };
 
-constexpr NamedFlag kFlags[] = {
-    {"engineRedLamp", &VehicleState::engineRedLamp},
-    {"engineAmberLamp", &VehicleState::engineAmberLamp},
-    {"transRedLamp", &VehicleState::transRedLamp},
-    {"transAmberLamp", &VehicleState::transAmberLamp},
-    {"brakeRedLamp", &VehicleState::brakeRedLamp},
-    {"brakeAmberLamp", &VehicleState::brakeAmberLamp},
-    {"waterInFuel", &VehicleState::waterInFuel},
-    {"cruiseActive", &VehicleState::cruiseActive},
-    {"frameSeen", &VehicleState::frameSeen},
-    {"hoursSeen", &VehicleState::hoursSeen},
-    {"adcReplySeen", &VehicleState::adcReplySeen},
-    {"portOpen", &VehicleState::portOpen},
-    {"voltFromCan", &VehicleState::voltFromCan},
-    {"settingsDirty", &VehicleState::settingsDirty},
-    {"selfTest", &VehicleState::selfTest},
-    {"tripResetRequest", &VehicleState::tripResetRequest},
-    {"linkLost", &VehicleState::linkLost},
-};
+// Every 0-or-1 field of the state, taken once from its field table.
+const std::vector<NamedFlag>& Flags() {
+  static const std::vector<NamedFlag> flags = [] {
+    std::vector<NamedFlag> found;
+    for (const dashvell::StateField& f : dashvell::StateFields()) {
+      if (const auto* m = std::get_if<int32_t VehicleState::*>(&f.member)) {
+        found.push_back({f.name, *m});
+      }
+    }
+    return found;
+  }();
+  return flags;
+}
 
 [[noreturn]] void Fail(size_t at, const char* what, long value) {
   std::fprintf(stderr, "fuzz_receive: after byte %zu: %s = %ld\n", at, what, value);
@@ -44,7 +41,7 @@ constexpr NamedFlag kFlags[] = {
 }
 
 void Check(const VehicleState& state, const dashvell::ReceiveStream& stream, size_t at) {
-  for (const NamedFlag& flag : kFlags) {
+  for (const NamedFlag& flag : Flags()) {
     int32_t v = state.*flag.field;
     if (v != 0 && v != 1) Fail(at, flag.name, v);
   }
