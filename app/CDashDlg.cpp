@@ -180,13 +180,7 @@ void CDashDlg::OnInitDialog() {
   aboutInMenu_ = kAboutMenuText[0] != '\0';
   setWindowIcon(icon_);
 
-  ClearVehicleState(state_);
-  state_.adcVolts = 0;
-  state_.adcReplySeen = 0;
-  state_.adcReplyCount = 0;
-  state_.selfTest = 0;
-  state_.tripMiles = 0;
-  state_.linkLost = 0;
+  ResetForStartUp(state_);
 
   clockText_ = FormatClockText(services_.clock->Now());
 

@@ -67,4 +67,26 @@ struct VehicleState {
 // left alone.
 void ClearVehicleState(VehicleState& state);
 
+// The partial resets of the gateway's voltage measurement, each what one
+// moment calls for; ClearVehicleState never touches these fields.
+
+// Self-test switched off: the generator showed its own voltmeter values, so
+// the gateway's last measurement is dropped (adcVolts 0) until a reply
+// brings a new one.
+void ForgetGatewayVoltage(VehicleState& state);
+
+// No voltage reply for two seconds: the value is stale (adcVolts 0) and the
+// next reply, which may answer an old request, only primes the count again
+// (adcReplyCount 0).
+void DropStaleGatewayVoltage(VehicleState& state);
+
+// The link starts over (disconnect, start-up): no value, no count and no
+// reply seen (adcVolts, adcReplyCount, adcReplySeen 0).
+void ResetVoltageReplies(VehicleState& state);
+
+// What the panel starts from when its window opens: ClearVehicleState, then
+// ResetVoltageReplies, self-test off, the trip at 0 and the link not lost.
+// The settings, the port and the remaining modes are set by start-up itself.
+void ResetForStartUp(VehicleState& state);
+
 }  // namespace dashvell

@@ -50,10 +50,7 @@ void HousekeepingCycle::RunHousekeepingCycle() {
 
   // Voltage watchdog, every other second: a reply is awaited per two passes.
   if (secondsCounter_ % 2 == 0) {
-    if (s.adcReplySeen == 0) {
-      s.adcVolts = 0;
-      s.adcReplyCount = 0;
-    }
+    if (s.adcReplySeen == 0) DropStaleGatewayVoltage(s);
     s.adcReplySeen = 0;
   }
 

@@ -21,7 +21,7 @@ void SelfTest::ToggleSelfTest() {
   state_.waterInFuel = 0;
   commands_.SendEngineHoursRequest();
   ClearVehicleState(state_);
-  state_.adcVolts = 0;
+  ForgetGatewayVoltage(state_);
 }
 
 void SelfTest::RunSelfTestStep() {

@@ -49,9 +49,7 @@ void GatewayLink::OnDisconnect() {
   state_.portOpen = 0;
   if (comm_.GetOpenState()) comm_.SetOpenState(false);
   ClearVehicleState(state_);
-  state_.adcVolts = 0;
-  state_.adcReplySeen = 0;
-  state_.adcReplyCount = 0;
+  ResetVoltageReplies(state_);
   window_.EnableDisconnect(false);
   window_.EnableConnect(true);
 }

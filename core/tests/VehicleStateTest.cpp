@@ -73,6 +73,12 @@ struct ResetCase {
 
 const ResetCase kResets[] = {
     {"ClearVehicleState", ClearVehicleState, kClearedByClearVehicleState},
+    {"ForgetGatewayVoltage", ForgetGatewayVoltage, "adcVolts"},
+    {"DropStaleGatewayVoltage", DropStaleGatewayVoltage, "adcVolts adcReplyCount"},
+    {"ResetVoltageReplies", ResetVoltageReplies, "adcVolts adcReplyCount adcReplySeen"},
+    {"ResetForStartUp", ResetForStartUp,
+     std::string(kClearedByClearVehicleState) +
+         " adcVolts adcReplyCount adcReplySeen tripMiles selfTest linkLost"},
 };
 
 class Reset : public ::testing::TestWithParam<ResetCase> {};
