@@ -1,5 +1,8 @@
 #include "core/DiagnosticLamps.h"
 
+#include "core/j1939/Diagnostics.h"
+#include "core/j1939/Transport.h"
+
 namespace dashvell {
 
 namespace {
@@ -10,8 +13,6 @@ constexpr LampPair kLampPairs[kSourceGroupCount] = {
     {&VehicleState::brakeRedLamp, &VehicleState::brakeAmberLamp},
 };
 
-constexpr uint8_t kBamControlByte = 32;
-
 }  // namespace
 
 LampPair LampPairOf(SourceGroup group) {
@@ -20,30 +21,32 @@ LampPair LampPairOf(SourceGroup group) {
 
 void ApplyLampStatus(VehicleState& state, SourceGroup group, uint8_t lampStatus) {
   const LampPair lamps = LampPairOf(group);
-  ApplyTwoBitStatus(state.*lamps.red, lampStatus >> 4);
-  ApplyTwoBitStatus(state.*lamps.amber, lampStatus >> 2);
+  ApplyTwoBitStatus(state.*lamps.red, j1939::StatusOf(lampStatus, j1939::kRedStopLamp));
+  ApplyTwoBitStatus(state.*lamps.amber, j1939::StatusOf(lampStatus, j1939::kAmberWarningLamp));
 }
 
 void OnTransportConnect(BamTrackers& trackers, SourceGroup group, DataBytes data) {
   // Request to send, clear to send, acknowledgements and aborts belong to
   // addressed transfers, which the panel never takes part in.
-  if (data[0] != kBamControlByte) return;
-  // Bytes 2, 3 and 5 (size and maximum packets) are not needed to find the
-  // first packet; byte 8, the PGN's top bits, is always 0 on data page 0.
+  if (j1939::RawOf(data, j1939::kTpCmControl) != j1939::kBamControl) return;
+  // The message size is not needed to find the first packet; the PGN's top
+  // byte is always 0 on data page 0, so only its low 16 bits are kept.
   BamTracker& t = trackers[group];
-  t.packetCount = data[3];
-  t.pgn = uint16_t(RawValue(data, 6, 2));
+  t.packetCount = uint8_t(j1939::RawOf(data, j1939::kTpCmPacketCount));
+  t.pgn = uint16_t(RawValue(data, j1939::kTpCmPgn.firstByte, 2));
 }
 
 void OnTransportData(BamTrackers& trackers, VehicleState& state, SourceGroup group,
                      DataBytes data) {
   BamTracker& t = trackers[group];
-  if (t.pgn != kDm1Pgn) return;
-  const uint8_t sequence = data[0];
+  if (t.pgn != j1939::kDm1.pgn) return;
+  const uint32_t sequence = j1939::RawOf(data, j1939::kTpDtSequence);
   if (sequence == 1) {
-    // The DM1 message starts with its lamp status byte. With a single packet
-    // announced the transfer stays followed: packet 1 is handled here first.
-    ApplyLampStatus(state, group, data[1]);
+    // Packet 1 begins the DM1 message, whose first byte is the lamp status.
+    // With a single packet announced the transfer stays followed: packet 1 is
+    // handled here first.
+    ApplyLampStatus(state, group,
+                    data[j1939::kTpDtMessageBytes.firstByte - 1 + j1939::kDm1LampStatusByte - 1]);
   } else if (sequence == t.packetCount) {
     t = BamTracker{};
   }

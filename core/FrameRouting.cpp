@@ -1,29 +1,27 @@
 #include "core/FrameRouting.h"
 
 #include "core/ParameterDecoding.h"
+#include "core/j1939/Addresses.h"
+#include "core/j1939/Diagnostics.h"
+#include "core/j1939/ParameterGroups.h"
 
 namespace dashvell {
 
 namespace {
-
-constexpr uint8_t kRequestPf = 234;           // PGN 59904
-constexpr uint8_t kTransportDataPf = 235;     // TP.DT, PGN 60160
-constexpr uint8_t kTransportConnectPf = 236;  // TP.CM, PGN 60416
-constexpr uint8_t kFirstPdu2Pf = 240;
-constexpr uint8_t kGlobalAddress = 255;
-constexpr uint8_t kInstrumentClusterAddress = 23;
 
 // PDU1: only the transport protocol, sent to everyone or to the cluster.
 void RoutePdu1(const GatewayFrame& frame, BamTrackers& trackers, VehicleState& state) {
   const auto group = Pdu1SourceGroup(frame.Sa());
   if (!group) return;
   const uint8_t destination = frame.Ps();
-  if (destination != kGlobalAddress && destination != kInstrumentClusterAddress) return;
+  if (destination != j1939::kGlobalAddress && destination != j1939::kInstrumentClusterAddress) {
+    return;
+  }
   switch (frame.Pf()) {
-    case kTransportConnectPf:
+    case j1939::PduFormat(j1939::kTpCm):
       OnTransportConnect(trackers, *group, frame.Data());
       break;
-    case kTransportDataPf:
+    case j1939::PduFormat(j1939::kTpDt):
       OnTransportData(trackers, state, *group, frame.Data());
       break;
     default:
@@ -35,8 +33,8 @@ void RoutePdu2(const GatewayFrame& frame, VehicleState& state) {
   const auto group = Pdu2SourceGroup(frame.Sa());
   if (!group) return;
   const uint16_t pgn = uint16_t(frame.Pf() << 8 | frame.Ps());
-  if (pgn == kDm1Pgn) {
-    ApplyLampStatus(state, *group, frame.Data()[0]);
+  if (pgn == j1939::kDm1.pgn) {
+    ApplyLampStatus(state, *group, frame.Data()[j1939::kDm1LampStatusByte - 1]);
   } else {
     // The decoder knows which groups each sender's messages are taken from.
     DecodeParameterGroup(state, *group, pgn, frame.Data());
@@ -48,8 +46,8 @@ void RoutePdu2(const GatewayFrame& frame, VehicleState& state) {
 void DecodeFrame(const GatewayFrame& frame, VehicleState& state, BamTrackers& trackers) {
   if (frame.Edp() || frame.Dp()) return;
   const uint8_t pf = frame.Pf();
-  if (pf == kRequestPf) return;
-  if (pf < kFirstPdu2Pf) {
+  if (pf == j1939::PduFormat(j1939::kRequest)) return;
+  if (pf < j1939::kFirstPdu2Format) {
     RoutePdu1(frame, trackers, state);
   } else {
     RoutePdu2(frame, state);

@@ -9,7 +9,7 @@
 namespace dashvell {
 
 // Decodes one window that passed the checksum. Frames on data page 1 or the
-// extended data page, requests (PF 234), unknown senders and unsupported
+// extended data page, requests, unknown senders and unsupported
 // groups are dropped without trace.
 void DecodeFrame(const GatewayFrame& frame, VehicleState& state, BamTrackers& trackers);
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/j1939/Identifier.h"
+
 namespace dashvell {
 
 using GatewayRecord = std::array<uint8_t, 20>;
@@ -31,14 +33,10 @@ inline constexpr uint8_t kPrefixStep5 = 0x6B;
 inline constexpr uint8_t kPrefixStep10 = 0x9D;
 inline constexpr uint8_t kPrefixStep19 = 0x35;
 
-// canId is the 29-bit J1939 identifier (priority, EDP, DP, PF, PS, SA).
+// canId is the 29-bit J1939 identifier (priority, EDP, DP, PF, PS, SA; see
+// J1939Id).
 GatewayRecord EncodeGatewayRecord(uint32_t canId, const std::array<uint8_t, 8>& data,
                                   uint8_t sequence = 0);
-
-// Identifier from its J1939 parts.
-constexpr uint32_t J1939Id(uint8_t priority, uint32_t pgn, uint8_t sourceAddress) {
-  return (uint32_t(priority & 7) << 26) | ((pgn & 0x3FFFF) << 8) | sourceAddress;
-}
 
 // Encodes a whole stream: numbers the records and remembers the last 19 bytes
 // that went out (text replies included, through Note), so that each free byte

@@ -1,8 +1,9 @@
 // Raw J1939 parameter access: the eight data bytes of a frame, little-endian
-// raw values of one, two and four bytes, their not-available test and the
-// two-bit status rule.
+// raw values of one, two and four bytes, their not-available test and value,
+// and the two-bit status rule.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -26,6 +27,16 @@ constexpr uint32_t MaxUsableRaw(int width) {
 
 constexpr bool IsAvailable(uint32_t raw, int width) {
   return raw <= MaxUsableRaw(width);
+}
+
+// What a sender puts where it has no value: every bit set.
+constexpr uint32_t NotAvailableRaw(int width) {
+  return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+}
+
+// Eight data bytes that all read "not available", the padding of a frame.
+constexpr std::array<uint8_t, 8> NotAvailableData() {
+  return {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 }
 
 // Two-bit status (off, on, error, not available): 0 and 1 set the flag,

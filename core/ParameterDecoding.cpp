@@ -2,30 +2,53 @@
 
 #include <algorithm>
 
+#include "core/UsUnits.h"
+#include "core/j1939/DataAccess.h"
+
 namespace dashvell {
 
 namespace {
 
+using j1939::Parameter;
+using j1939::RawOf;
+using j1939::StatusField;
+
 // Every conversion works in double precision, strictly left to right, with
 // single-precision constants where the instruments' factors were defined as
-// floats (kF): the stored value is then rounded once to the field's type.
-constexpr double kF(float f) {
-  return double(f);
+// floats (Single): the stored value is then rounded once to the field's type.
+constexpr double Single(double d) {
+  return double(float(d));
 }
 
-// Fahrenheit from a 1 degC/bit, -40 degC offset temperature (SPN 105, 110).
-double Fahrenheit(uint32_t raw) {
-  return (double(raw) - kF(40.0f)) * kF(1.8f) + kF(32.0f);
+// The resolution at single precision: percentages, hours, volts.
+double Scaled(uint32_t raw, const Parameter& p) {
+  return raw * Single(p.resolution);
 }
 
-// One numeric parameter: where its raw value lies, how it converts, what the
+// Pressure in psi, the resolution and the psi per kPa folded into one
+// single-precision factor.
+double Psi(uint32_t raw, const Parameter& p) {
+  return raw * Single(p.resolution * kPsiPerKpa);
+}
+
+// Miles in double precision throughout: the resolution over the exact
+// kilometres per mile.
+double Miles(uint32_t raw, const Parameter& p) {
+  return raw * (p.resolution / kKmPerMile);
+}
+
+// Fahrenheit from a 1 degC/bit temperature with an offset (SPN 105, 110).
+double Fahrenheit(uint32_t raw, const Parameter& p) {
+  return (double(raw) + Single(p.offset)) * Single(kFahrenheitPerCelsius) +
+         Single(kFahrenheitAtZeroCelsius);
+}
+
+// One numeric parameter: which sender's it is, how it converts, what the
 // field gets when J1939 marks it not available.
 struct ValueRow {
   SourceGroup group;
-  uint16_t pgn;
-  int firstByte;  // J1939 data byte 1 to 8
-  int width;      // 1, 2 or 4 bytes
-  double (*convert)(uint32_t raw);
+  const Parameter& parameter;
+  double (*convert)(uint32_t raw, const Parameter& p);
   double notAvailable;
   float VehicleState::*floatField = nullptr;
   double VehicleState::*doubleField = nullptr;
@@ -37,71 +60,74 @@ constexpr SourceGroup kEngine = SourceGroup::engine;
 constexpr SourceGroup kTrans = SourceGroup::transmission;
 
 const ValueRow kValueRows[] = {
-    // EEC2: accelerator pedal position 1 (SPN 91, 0.4 %/bit), percent load (SPN 92, 1 %/bit).
-    {kEngine, 61443, 2, 1, [](uint32_t r) { return r * kF(0.4f); }, 0, &S::acceleratorPct},
-    {kEngine, 61443, 3, 1, [](uint32_t r) { return double(r); }, 0, &S::engineLoadPct},
-    // EEC1: engine speed (SPN 190, 0.125 rpm/bit) in thousands of rpm.
-    {kEngine, 61444, 4, 2, [](uint32_t r) { return r * 0.125 * kF(0.001f); }, 0,
+    // EEC2: accelerator pedal position 1, percent load at current speed.
+    {kEngine, j1939::kAcceleratorPedalPosition1, Scaled, 0, &S::acceleratorPct},
+    {kEngine, j1939::kEnginePercentLoad, Scaled, 0, &S::engineLoadPct},
+    // EEC1: engine speed in thousands of rpm, the resolution in double precision.
+    {kEngine, j1939::kEngineSpeed,
+     [](uint32_t r, const Parameter& p) { return r * p.resolution * Single(0.001); }, 0,
      &S::engineSpeedKrpm},
-    // VD: trip and total distance (SPN 244, 245, 0.125 km/bit) in miles.
-    {kEngine, 65248, 1, 4, [](uint32_t r) { return r * 0.07767159208122584; }, 0, nullptr,
-     &S::tripDistanceMiles},
-    {kEngine, 65248, 5, 4, [](uint32_t r) { return r * 0.07767159208122584; }, 0, nullptr,
-     &S::totalDistanceMiles},
-    // HOURS: engine total hours of operation (SPN 247, 0.05 h/bit).
-    {kEngine, 65253, 1, 4, [](uint32_t r) { return r * kF(0.05f); }, 0, &S::engineHours, nullptr,
-     &S::hoursSeen},
-    // ET1: engine coolant temperature (SPN 110).
-    {kEngine, 65262, 1, 1, Fahrenheit, -40.0, &S::coolantTempF},
-    // EFL/P1: engine oil pressure (SPN 100, 4 kPa/bit at 0.145 psi/kPa).
-    {kEngine, 65263, 4, 1, [](uint32_t r) { return r * kF(0.58f); }, 0, &S::oilPressurePsi},
-    // CCVS: wheel-based vehicle speed (SPN 84, 1/256 km/h per bit) in mph.
-    {kEngine, 65265, 2, 2, [](uint32_t r) { return r * kF(0.00390625f) * kF(0.62137276f); }, 0,
-     &S::vehicleSpeedMph},
-    // LFE: fuel rate (SPN 183, 0.05 L/h per bit) in US gal/h and instantaneous
-    // fuel economy (SPN 184, 1/512 km/L per bit) in mpg.
-    {kEngine, 65266, 1, 2, [](uint32_t r) { return r * kF(0.05f) * kF(0.2641722f); }, 0,
-     &S::fuelRateGph},
-    {kEngine, 65266, 3, 2, [](uint32_t r) { return r * kF(0.001953125f) * kF(2.35215f); }, 0,
-     &S::fuelEconomyMpg},
-    // IC1: boost pressure (SPN 102, 2 kPa/bit) and intake manifold 1
-    // temperature (SPN 105), which falls back to 0, not -40.
-    {kEngine, 65270, 2, 1, [](uint32_t r) { return r * kF(0.29f); }, 0, &S::boostPsi},
-    {kEngine, 65270, 3, 1, Fahrenheit, 0, &S::inletAirTempF},
-    // DD: fuel level 1 (SPN 96, 0.4 %/bit).
-    {kEngine, 65276, 2, 1, [](uint32_t r) { return r * kF(0.4f); }, 0, &S::fuelLevelPct},
-    // Transmission fluids: oil temperature (SPN 177, 0.03125 degC/bit, offset
-    // -273 degC), in double constants throughout.
-    {kTrans, 65272, 5, 2, [](uint32_t r) { return ((r * 0.03125) - 273.0) * 1.8 + 32.0; }, -459.4,
-     &S::transOilTempF},
+    // VD: trip and total distance, stored as doubles.
+    {kEngine, j1939::kTripDistance, Miles, 0, nullptr, &S::tripDistanceMiles},
+    {kEngine, j1939::kTotalVehicleDistance, Miles, 0, nullptr, &S::totalDistanceMiles},
+    // HOURS: engine total hours of operation.
+    {kEngine, j1939::kEngineTotalHours, Scaled, 0, &S::engineHours, nullptr, &S::hoursSeen},
+    // ET1: engine coolant temperature.
+    {kEngine, j1939::kEngineCoolantTemperature, Fahrenheit, kCoolantTempClearedF, &S::coolantTempF},
+    // EFL/P1: engine oil pressure.
+    {kEngine, j1939::kEngineOilPressure, Psi, 0, &S::oilPressurePsi},
+    // CCVS: wheel-based vehicle speed in mph.
+    {kEngine, j1939::kWheelBasedVehicleSpeed,
+     [](uint32_t r, const Parameter& p) { return r * Single(p.resolution) * Single(kMilesPerKm); },
+     0, &S::vehicleSpeedMph},
+    // LFE: fuel rate in US gal/h and instantaneous fuel economy in mpg.
+    {kEngine, j1939::kEngineFuelRate,
+     [](uint32_t r, const Parameter& p) {
+       return r * Single(p.resolution) * Single(kGallonsPerLitre);
+     },
+     0, &S::fuelRateGph},
+    {kEngine, j1939::kInstantaneousFuelEconomy,
+     [](uint32_t r, const Parameter& p) {
+       return r * Single(p.resolution) * Single(kMpgPerKmPerLitre);
+     },
+     0, &S::fuelEconomyMpg},
+    // IC1: boost pressure and intake manifold 1 temperature, which falls back
+    // to 0, not -40.
+    {kEngine, j1939::kBoostPressure, Psi, 0, &S::boostPsi},
+    {kEngine, j1939::kIntakeManifold1Temperature, Fahrenheit, 0, &S::inletAirTempF},
+    // DD: fuel level 1.
+    {kEngine, j1939::kFuelLevel1, Scaled, 0, &S::fuelLevelPct},
+    // Transmission fluids: oil temperature, in double constants throughout.
+    {kTrans, j1939::kTransOilTemperature,
+     [](uint32_t r, const Parameter& p) {
+       return ((r * p.resolution) + p.offset) * kFahrenheitPerCelsius + kFahrenheitAtZeroCelsius;
+     },
+     kTransOilTempClearedF, &S::transOilTempF},
 };
 
-// One two-bit indicator: the status sits in bits 2 and 1 of a data byte.
+// One two-bit indicator.
 struct StatusRow {
   SourceGroup group;
-  uint16_t pgn;
-  int byte;
+  const StatusField& field;
   int32_t VehicleState::*flag;
 };
 
 const StatusRow kStatusRows[] = {
-    {kEngine, 65265, 4, &S::cruiseActive},  // CCVS: cruise control active (SPN 595)
-    {kEngine, 65279, 1, &S::waterInFuel},   // OI: water in fuel indicator (SPN 97)
+    {kEngine, j1939::kCruiseControlActive, &S::cruiseActive},
+    {kEngine, j1939::kWaterInFuelIndicator, &S::waterInFuel},
 };
 
-constexpr uint16_t kVep1Pgn = 65271;
-
-// VEP1: the lower of battery potential (SPN 168) and keyswitch battery
-// potential (SPN 158), 0.05 V/bit, ignoring one that is 0 or not available.
+// VEP1: the lower of battery potential and keyswitch battery potential,
+// ignoring one that is 0 or not available.
 void DecodeElectricalPotential(VehicleState& state, DataBytes data) {
-  auto usable = [&](int firstByte) {
-    const uint32_t raw = RawValue(data, firstByte, 2);
-    return IsAvailable(raw, 2) ? raw : 0u;
+  auto usable = [&](const Parameter& p) {
+    const uint32_t raw = RawOf(data, p.at);
+    return IsAvailable(raw, p.at.width) ? raw : 0u;
   };
-  const uint32_t a = usable(5);
-  const uint32_t b = usable(7);
+  const uint32_t a = usable(j1939::kBatteryPotential);
+  const uint32_t b = usable(j1939::kKeyswitchBatteryPotential);
   const uint32_t potential = a == 0 ? b : b == 0 ? a : std::min(a, b);
-  state.canVolts = float(potential * kF(0.05f));
+  state.canVolts = float(potential * Single(j1939::kBatteryPotential.resolution));
 }
 
 void Store(VehicleState& state, const ValueRow& row, double value) {
@@ -113,20 +139,23 @@ void Store(VehicleState& state, const ValueRow& row, double value) {
 
 void DecodeParameterGroup(VehicleState& state, SourceGroup group, uint16_t pgn, DataBytes data) {
   for (const ValueRow& row : kValueRows) {
-    if (row.group != group || row.pgn != pgn) continue;
-    const uint32_t raw = RawValue(data, row.firstByte, row.width);
-    if (!IsAvailable(raw, row.width)) {
+    const Parameter& p = row.parameter;
+    if (row.group != group || p.pgn != pgn) continue;
+    const uint32_t raw = RawOf(data, p.at);
+    if (!IsAvailable(raw, p.at.width)) {
       Store(state, row, row.notAvailable);
       continue;
     }
-    Store(state, row, row.convert(raw));
+    Store(state, row, row.convert(raw, p));
     if (row.seenFlag) state.*row.seenFlag = 1;
   }
   for (const StatusRow& row : kStatusRows) {
-    if (row.group == group && row.pgn == pgn)
-      ApplyTwoBitStatus(state.*row.flag, data[row.byte - 1]);
+    if (row.group == group && row.field.pgn == pgn)
+      ApplyTwoBitStatus(state.*row.flag, j1939::StatusOf(data, row.field));
   }
-  if (group == SourceGroup::engine && pgn == kVep1Pgn) DecodeElectricalPotential(state, data);
+  if (group == SourceGroup::engine && pgn == j1939::kVep1.pgn) {
+    DecodeElectricalPotential(state, data);
+  }
 }
 
 }  // namespace dashvell

@@ -5,32 +5,35 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/j1939/Addresses.h"
+
 namespace dashvell {
 
 enum class SourceGroup : uint8_t { engine = 0, transmission = 1, brakes = 2 };
 
 inline constexpr int kSourceGroupCount = 3;
 
-// PDU1 frames (the transport protocol) are followed only from the engine (0),
-// the transmission (3) and the brakes controller (11).
+// PDU1 frames (the transport protocol) are followed only from the engine,
+// the transmission and the brakes controller.
 constexpr std::optional<SourceGroup> Pdu1SourceGroup(uint8_t sourceAddress) {
   switch (sourceAddress) {
-    case 0:
+    case j1939::kEngineAddress:
       return SourceGroup::engine;
-    case 3:
+    case j1939::kTransmissionAddress:
       return SourceGroup::transmission;
-    case 11:
+    case j1939::kBrakesAddress:
       return SourceGroup::brakes;
     default:
       return std::nullopt;
   }
 }
 
-// PDU2 broadcasts also count the off-board diagnostic address 254 and the
-// global address 255 as the engine: some gateways and engine controllers send
-// from them.
+// PDU2 broadcasts also count the null address and the global address as the
+// engine: some gateways and engine controllers send from them.
 constexpr std::optional<SourceGroup> Pdu2SourceGroup(uint8_t sourceAddress) {
-  if (sourceAddress == 254 || sourceAddress == 255) return SourceGroup::engine;
+  if (sourceAddress == j1939::kNullAddress || sourceAddress == j1939::kGlobalAddress) {
+    return SourceGroup::engine;
+  }
   return Pdu1SourceGroup(sourceAddress);
 }
 
