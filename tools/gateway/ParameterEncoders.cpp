@@ -45,13 +45,13 @@ CanFrame Frame(uint8_t priority, uint32_t pgn, uint8_t source = kEngineAddress) 
 }  // namespace
 
 uint8_t RawByte(double value, double perBit, double offset) {
-  return IsAvailable(value) ? uint8_t(Raw(value, perBit, offset, 250)) : 0xFF;
+  return HasValue(value) ? uint8_t(Raw(value, perBit, offset, 250)) : 0xFF;
 }
 uint16_t RawWord(double value, double perBit, double offset) {
-  return IsAvailable(value) ? uint16_t(Raw(value, perBit, offset, 64255)) : 0xFFFF;
+  return HasValue(value) ? uint16_t(Raw(value, perBit, offset, 64255)) : 0xFFFF;
 }
 uint32_t RawDword(double value, double perBit, double offset) {
-  return IsAvailable(value) ? uint32_t(Raw(value, perBit, offset, 4211081215.0)) : 0xFFFFFFFF;
+  return HasValue(value) ? uint32_t(Raw(value, perBit, offset, 4211081215.0)) : 0xFFFFFFFF;
 }
 
 CanFrame EncodeEec1(const VehicleValues& v) {
@@ -87,21 +87,21 @@ CanFrame EncodeHours(const VehicleValues& v) {
 
 CanFrame EncodeEt1(const VehicleValues& v) {
   CanFrame f = Frame(6, kPgnEt1);
-  double c = IsAvailable(v.coolantTempF) ? CelsiusFromF(v.coolantTempF) : kNotAvailable;
+  double c = HasValue(v.coolantTempF) ? CelsiusFromF(v.coolantTempF) : kNotAvailable;
   f.data[0] = RawByte(c, 1, -40);  // SPN 110, 1 C/bit, offset -40 C
   return f;
 }
 
 CanFrame EncodeEflP1(const VehicleValues& v) {
   CanFrame f = Frame(6, kPgnEflP1);
-  double kpa = IsAvailable(v.oilPressurePsi) ? v.oilPressurePsi / kPsiPerKpa : kNotAvailable;
+  double kpa = HasValue(v.oilPressurePsi) ? v.oilPressurePsi / kPsiPerKpa : kNotAvailable;
   f.data[3] = RawByte(kpa, 4);  // SPN 100, 4 kPa/bit
   return f;
 }
 
 CanFrame EncodeCcvs(const VehicleValues& v) {
   CanFrame f = Frame(6, kPgnCcvs);
-  double kmh = IsAvailable(v.vehicleSpeedMph) ? v.vehicleSpeedMph / kMilesPerKm : kNotAvailable;
+  double kmh = HasValue(v.vehicleSpeedMph) ? v.vehicleSpeedMph / kMilesPerKm : kNotAvailable;
   PutWord(f, 2, RawWord(kmh, 1.0 / 256));               // SPN 84, 1/256 km/h per bit
   f.data[3] = uint8_t(0xFC | TwoBits(v.cruiseActive));  // SPN 595 in bits 2 and 1
   return f;
@@ -109,9 +109,9 @@ CanFrame EncodeCcvs(const VehicleValues& v) {
 
 CanFrame EncodeLfe(const VehicleValues& v) {
   CanFrame f = Frame(6, kPgnLfe);
-  double lph = IsAvailable(v.fuelRateGph) ? v.fuelRateGph / kGallonsPerLitre : kNotAvailable;
+  double lph = HasValue(v.fuelRateGph) ? v.fuelRateGph / kGallonsPerLitre : kNotAvailable;
   double kmpl =
-      IsAvailable(v.fuelEconomyMpg) ? v.fuelEconomyMpg / kMpgPerKmPerLitre : kNotAvailable;
+      HasValue(v.fuelEconomyMpg) ? v.fuelEconomyMpg / kMpgPerKmPerLitre : kNotAvailable;
   PutWord(f, 1, RawWord(lph, 0.05));        // SPN 183, 0.05 L/h per bit
   PutWord(f, 3, RawWord(kmpl, 1.0 / 512));  // SPN 184, 1/512 km/L per bit
   return f;
@@ -119,8 +119,8 @@ CanFrame EncodeLfe(const VehicleValues& v) {
 
 CanFrame EncodeIc1(const VehicleValues& v) {
   CanFrame f = Frame(6, kPgnIc1);
-  double kpa = IsAvailable(v.boostPsi) ? v.boostPsi / kPsiPerKpa : kNotAvailable;
-  double c = IsAvailable(v.inletAirTempF) ? CelsiusFromF(v.inletAirTempF) : kNotAvailable;
+  double kpa = HasValue(v.boostPsi) ? v.boostPsi / kPsiPerKpa : kNotAvailable;
+  double c = HasValue(v.inletAirTempF) ? CelsiusFromF(v.inletAirTempF) : kNotAvailable;
   f.data[1] = RawByte(kpa, 2);     // SPN 102, 2 kPa/bit
   f.data[2] = RawByte(c, 1, -40);  // SPN 105, 1 C/bit, offset -40 C
   return f;
@@ -136,7 +136,7 @@ CanFrame EncodeVep1(const VehicleValues& v) {
 
 CanFrame EncodeTrf1(const VehicleValues& v) {
   CanFrame f = Frame(6, kPgnTrf1, kTransmissionAddress);
-  double c = IsAvailable(v.transOilTempF) ? CelsiusFromF(v.transOilTempF) : kNotAvailable;
+  double c = HasValue(v.transOilTempF) ? CelsiusFromF(v.transOilTempF) : kNotAvailable;
   PutWord(f, 5, RawWord(c, 0.03125, -273));  // SPN 177, 0.03125 C/bit, offset -273 C
   return f;
 }

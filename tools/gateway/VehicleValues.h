@@ -9,9 +9,10 @@
 
 namespace dashvell {
 
-// A measured value the sender marks as not available.
+// A measured value the sender marks as not available: a NaN, which HasValue
+// tells apart from every value the vehicle can have.
 inline constexpr double kNotAvailable = std::numeric_limits<double>::quiet_NaN();
-inline bool IsAvailable(double v) {
+inline bool HasValue(double v) {
   return !std::isnan(v);
 }
 
