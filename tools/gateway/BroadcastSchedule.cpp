@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/j1939/Addresses.h"
 #include "tools/gateway/ParameterEncoders.h"
 
 namespace dashvell {
@@ -71,11 +72,11 @@ std::vector<CanFrame> Build(Group g, const VehicleValues& v) {
     case Group::kTrf1:
       return {EncodeTrf1(v)};
     case Group::kDm1Engine:
-      return Dm1Frames(v.engine, kEngineAddress);
+      return Dm1Frames(v.engine, j1939::kEngineAddress);
     case Group::kDm1Transmission:
-      return Dm1Frames(v.transmission, kTransmissionAddress);
+      return Dm1Frames(v.transmission, j1939::kTransmissionAddress);
     case Group::kDm1Brakes:
-      return Dm1Frames(v.brakes, kBrakesAddress);
+      return Dm1Frames(v.brakes, j1939::kBrakesAddress);
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "tools/gateway/FrameSource.h"
 
+#include "core/j1939/DataAccess.h"
 #include "tools/gateway/ParameterEncoders.h"
 #include "tools/gateway/Scenario.h"
 
@@ -62,10 +63,11 @@ class ReplaySource : public FrameSource {
  private:
   void Remember(const CanFrame& f) {
     const uint32_t pgn = PgnOf(f.id);
-    if (pgn == kPgnHours) hours_ = f;
-    if (pgn == kPgnVep1) {
-      const unsigned raw = f.data[4] | (f.data[5] << 8);  // SPN 168, 0.05 V/bit
-      if (raw <= 64255) volts_ = raw * 0.05;
+    if (pgn == j1939::kHours.pgn) hours_ = f;
+    if (pgn == j1939::kVep1.pgn) {
+      const j1939::Parameter& battery = j1939::kBatteryPotential;
+      const uint32_t raw = j1939::RawOf(f.data, battery.at);
+      if (IsAvailable(raw, battery.at.width)) volts_ = raw * battery.resolution;
     }
   }
   std::unique_ptr<CandumpReplay> replay_;

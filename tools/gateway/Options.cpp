@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/j1939/ParameterGroups.h"
 #include "tools/gateway/LayoutFigures.h"
 #include "tools/gateway/Scenario.h"
 
@@ -185,7 +186,8 @@ Faults and observation:
 
 Commands (CR LF or CR ends a line; either case):
   AT ST1            start streaming (nothing is sent before it)
-  AT EH             one HOURS record (PGN 65253); in a replay the log's last
+  AT EH             one HOURS record (PGN )"
+    << j1939::kHours.pgn << R"(); in a replay the log's last
   AT RV             the gateway's input voltage, "AT DV=12.6V" CR LF
   other AT lines    "OK" CR LF; anything else: no answer
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/j1939/Addresses.h"
 #include "tests/support/NamedRows.h"
 #include "tools/gateway/ParameterEncoders.h"
 #include "tools/gateway/tests/Receiver.h"
@@ -105,9 +106,9 @@ TEST_P(Dm1RoundTrip, LightsTheLamp) {
   const LampCase& c = GetParam();
   testing::Receiver rx;
   rx.state.engineRedLamp = rx.state.transAmberLamp = 1;  // must be cleared where DM1 says so
-  std::vector<CanFrame> frames = Dm1Frames(c.engine, kEngineAddress);
-  std::vector<CanFrame> t = Dm1Frames(c.transmission, kTransmissionAddress);
-  std::vector<CanFrame> b = Dm1Frames(c.brakes, kBrakesAddress);
+  std::vector<CanFrame> frames = Dm1Frames(c.engine, j1939::kEngineAddress);
+  std::vector<CanFrame> t = Dm1Frames(c.transmission, j1939::kTransmissionAddress);
+  std::vector<CanFrame> b = Dm1Frames(c.brakes, j1939::kBrakesAddress);
   EXPECT_EQ(t.size(), c.framesPerSource);
   frames.insert(frames.end(), t.begin(), t.end());
   frames.insert(frames.end(), b.begin(), b.end());
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(Dm1Frames, BamAnnouncesSizePacketsAndPgn) {
-  std::vector<CanFrame> f = Dm1Frames(kRedThreeCodes, kTransmissionAddress);
+  std::vector<CanFrame> f = Dm1Frames(kRedThreeCodes, j1939::kTransmissionAddress);
   ASSERT_EQ(f.size(), 3u);
   // 2 lamp bytes + 3 codes of 4 bytes = 14 bytes in 2 packets of 7.
   const std::array<uint8_t, 8> cm{32, 14, 0, 2, 0xFF, 0xCA, 0xFE, 0x00};
@@ -154,7 +155,7 @@ TEST(Dm1Frames, BamAnnouncesSizePacketsAndPgn) {
   // 14 bytes fill both packets exactly: the last holds the third code's count.
   EXPECT_EQ(f[2].data[7], 2);
   // Two codes make 10 bytes: the second packet carries 3 and is padded.
-  std::vector<CanFrame> two = Dm1Frames(kRedTwoCodes, kTransmissionAddress);
+  std::vector<CanFrame> two = Dm1Frames(kRedTwoCodes, j1939::kTransmissionAddress);
   ASSERT_EQ(two.size(), 3u);
   EXPECT_EQ(two[0].data[1], 10);
   const std::array<uint8_t, 8> last{2,    0x00, 0x02, 0x03,
