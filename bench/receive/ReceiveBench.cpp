@@ -12,11 +12,16 @@
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
+#include "core/j1939/Diagnostics.h"
+#include "core/j1939/Identifier.h"
+#include "core/j1939/Transport.h"
 
 namespace {
 
-using dashvell::J1939Id;
+namespace j1939 = dashvell::j1939;
 using Data = std::array<uint8_t, 8>;
+using j1939::DataOf;
+using j1939::IdentifierOf;
 
 struct Traffic {
   uint32_t canId;
@@ -24,34 +29,71 @@ struct Traffic {
   int perSecond;
 };
 
-// One second of a busy bus as the gateway relays it.
+constexpr uint8_t kEngine = j1939::kEngineAddress;
+constexpr uint8_t kTransmission = j1939::kTransmissionAddress;
+constexpr uint8_t kBrakes = j1939::kBrakesAddress;
+
+// A request's data: the PGN asked for, the rest zero.
+Data RequestOf(const j1939::ParameterGroup& group) {
+  Data d{};
+  j1939::PutRaw(d, j1939::kRequestedPgn, group.pgn);
+  return d;
+}
+
+// One second of a busy bus as the gateway relays it; values in J1939's
+// metric units.
 const Traffic kSecond[] = {
-    {J1939Id(3, 61444, 0), {0xF0, 0x7D, 0x7D, 0xE0, 0x2E, 0x00, 0xF0, 0xFF}, 50},   // EEC1
-    {J1939Id(3, 61443, 0), {0xFF, 0x64, 0x2D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 20},   // EEC2
-    {J1939Id(6, 65265, 0), {0xFF, 0x4D, 0x58, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF}, 10},   // CCVS
-    {J1939Id(6, 65266, 0), {0x2C, 0x01, 0x00, 0x0E, 0xFF, 0xFF, 0xFF, 0xFF}, 10},   // LFE
-    {J1939Id(6, 65262, 0), {0x7D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},    // ET1
-    {J1939Id(6, 65263, 0), {0xFF, 0xFF, 0xFF, 0x4B, 0xFF, 0xFF, 0xFF, 0xFF}, 2},    // EFL/P1
-    {J1939Id(6, 65270, 0), {0xFF, 0x40, 0x46, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 2},    // IC1
-    {J1939Id(6, 65271, 0), {0xFF, 0xFF, 0xFF, 0xFF, 0x1A, 0x01, 0x18, 0x01}, 1},    // VEP1
-    {J1939Id(6, 65276, 0), {0xFF, 0xAF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},    // DD
-    {J1939Id(6, 65279, 0), {0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},    // OI
-    {J1939Id(6, 65248, 0), {0xC8, 0x00, 0x00, 0x00, 0x80, 0x84, 0x1E, 0x00}, 1},    // VD
-    {J1939Id(6, 65253, 254), {0x10, 0x27, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, 1},  // HOURS
-    {J1939Id(6, 65272, 3), {0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0x2C, 0xFF, 0xFF}, 1},    // TRF1
-    {J1939Id(6, 65226, 0), {0x04, 0xFF, 0x6E, 0x00, 0x03, 0x01, 0xFF, 0xFF}, 1},    // DM1 engine
-    {J1939Id(6, 65226, 11), {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF}, 1},   // DM1 brakes
-    {J1939Id(7, 0xECFF, 3), {32, 22, 0, 4, 0xFF, 0xCA, 0xFE, 0x00}, 1},             // BAM DM1
-    {J1939Id(7, 0xEBFF, 3), {1, 0x10, 0xFF, 0x7C, 0x00, 0x0E, 0x01, 0xA8}, 1},      // TP.DT 1
-    {J1939Id(7, 0xEBFF, 3), {2, 0x02, 0x00, 0x0E, 0x01, 0xFF, 0xFF, 0xFF}, 1},      // TP.DT 2
-    {J1939Id(7, 0xEBFF, 3), {3, 0x00, 0x0E, 0x01, 0x11, 0x22, 0x33, 0x44}, 1},      // TP.DT 3
-    {J1939Id(7, 0xEBFF, 3), {4, 0x55, 0x66, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},      // TP.DT 4
-    {J1939Id(6, 65132, 0), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10}, 20},  // TCO1, unrouted
-    {J1939Id(3, 61442, 3), {0xC0, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 20},  // ETC1, unrouted
-    {J1939Id(6, 61441, 11),
-     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-     10},                                                           // EBC1, unrouted
-    {J1939Id(6, 0xEA00, 0), {0xE5, 0xFE, 0x00, 0, 0, 0, 0, 0}, 1},  // request
+    // Torque and starter modes: no request.
+    {IdentifierOf(j1939::kEec1, kEngine),
+     DataOf({{j1939::kDriversDemandTorque, 0},
+             {j1939::kActualEngineTorque, 0},
+             {j1939::kEngineSpeed, 1500},
+             {j1939::kEngineControllingAddress, kEngine}},
+            {0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF}),
+     50},
+    {IdentifierOf(j1939::kEec2, kEngine),
+     DataOf({{j1939::kAcceleratorPedalPosition1, 40}, {j1939::kEnginePercentLoad, 45}}), 20},
+    {IdentifierOf(j1939::kCcvs, kEngine),
+     DataOf({{j1939::kWheelBasedVehicleSpeed, 88.3}, {j1939::kCruiseControlActive, 1}}), 10},
+    {IdentifierOf(j1939::kLfe, kEngine),
+     DataOf({{j1939::kEngineFuelRate, 15}, {j1939::kInstantaneousFuelEconomy, 7}}), 10},
+    {IdentifierOf(j1939::kEt1, kEngine), DataOf({{j1939::kEngineCoolantTemperature, 85}}), 1},
+    {IdentifierOf(j1939::kEflP1, kEngine), DataOf({{j1939::kEngineOilPressure, 300}}), 2},
+    {IdentifierOf(j1939::kIc1, kEngine),
+     DataOf({{j1939::kBoostPressure, 128}, {j1939::kIntakeManifold1Temperature, 30}}), 2},
+    {IdentifierOf(j1939::kVep1, kEngine),
+     DataOf({{j1939::kBatteryPotential, 14.1}, {j1939::kKeyswitchBatteryPotential, 14.0}}), 1},
+    {IdentifierOf(j1939::kDd, kEngine), DataOf({{j1939::kFuelLevel1, 70}}), 1},
+    {IdentifierOf(j1939::kOi, kEngine), DataOf({{j1939::kWaterInFuelIndicator, 0}}), 1},
+    {IdentifierOf(j1939::kVd, kEngine),
+     DataOf({{j1939::kTripDistance, 25}, {j1939::kTotalVehicleDistance, 250000}}), 1},
+    // Engine hours from the null address, which also counts as the engine.
+    {IdentifierOf(j1939::kHours, j1939::kNullAddress), DataOf({{j1939::kEngineTotalHours, 500}}),
+     1},
+    {IdentifierOf(j1939::kTrf1, kTransmission), DataOf({{j1939::kTransOilTemperature, 80}}), 1},
+    // DM1 from the engine (one trouble code) and the brakes (none).
+    {IdentifierOf(j1939::kDm1, kEngine),
+     {j1939::LampStatusByte(false, true), 0xFF, 0x6E, 0x00, 0x03, 0x01, 0xFF, 0xFF},
+     1},
+    {IdentifierOf(j1939::kDm1, kBrakes),
+     {j1939::LampStatusByte(false, false), 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF},
+     1},
+    // A 22-byte DM1 from the transmission in four packets.
+    {IdentifierOf(j1939::kTpCm, kTransmission), j1939::BamAnnouncement(22, 4, j1939::kDm1.pgn), 1},
+    {IdentifierOf(j1939::kTpDt, kTransmission),
+     {1, j1939::LampStatusByte(true, false), 0xFF, 0x7C, 0x00, 0x0E, 0x01, 0xA8},
+     1},
+    {IdentifierOf(j1939::kTpDt, kTransmission), {2, 0x02, 0x00, 0x0E, 0x01, 0xFF, 0xFF, 0xFF}, 1},
+    {IdentifierOf(j1939::kTpDt, kTransmission), {3, 0x00, 0x0E, 0x01, 0x11, 0x22, 0x33, 0x44}, 1},
+    {IdentifierOf(j1939::kTpDt, kTransmission), {4, 0x55, 0x66, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},
+    // Groups the panel does not route.
+    {IdentifierOf(j1939::kTco1, kEngine), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10}, 20},
+    {IdentifierOf(j1939::kEtc1, kTransmission),
+     {0xC0, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     20},
+    {IdentifierOf(j1939::kEbc1, kBrakes), dashvell::NotAvailableData(), 10},
+    // A request for the engine hours, addressed to the engine: dropped.
+    {IdentifierOf(j1939::kRequest, kEngine, kEngine), RequestOf(j1939::kHours), 1},
 };
 
 std::vector<uint8_t> MixedStream(int seconds) {

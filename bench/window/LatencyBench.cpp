@@ -29,6 +29,8 @@
 
 #include "bench/window/BenchWindow.h"
 #include "core/GatewayRecord.h"
+#include "core/j1939/DataAccess.h"
+#include "core/j1939/Identifier.h"
 #include "dash/ResourceIds.h"
 #include "platform/instruments/AnalogDisplay.h"
 
@@ -68,11 +70,11 @@ struct FarEnd {
   }
 };
 
-// CCVS (PGN 65265) from the engine with wheel-based speed raw/256 km/h.
+// CCVS from the engine with the wheel-based speed's raw value (1/256 km/h).
 GatewayRecord SpeedRecord(GatewayRecordWriter& writer, uint16_t raw) {
-  std::array<uint8_t, 8> data{0xFF, uint8_t(raw & 0xFF), uint8_t(raw >> 8), 0xFF, 0xFF, 0xFF, 0xFF,
-                              0xFF};
-  return writer.Encode(J1939Id(6, 65265, 0), data);
+  std::array<uint8_t, 8> data = NotAvailableData();
+  j1939::PutRaw(data, j1939::kWheelBasedVehicleSpeed.at, raw);
+  return writer.Encode(j1939::IdentifierOf(j1939::kCcvs, j1939::kEngineAddress), data);
 }
 
 // Runs the event loop for a while without spinning.

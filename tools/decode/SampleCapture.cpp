@@ -10,39 +10,64 @@
 #include <vector>
 
 #include "core/GatewayRecord.h"
+#include "core/j1939/Diagnostics.h"
+#include "core/j1939/Identifier.h"
+#include "core/j1939/Transport.h"
 
 namespace {
 
-using dashvell::J1939Id;
-using Data = std::array<uint8_t, 8>;
+namespace j1939 = dashvell::j1939;
+using j1939::DataOf;
 
 struct SampleFrame {
-  uint8_t priority;
-  uint32_t pgn;  // PDU1 groups carry the destination in the low byte
+  const j1939::ParameterGroup& group;
   uint8_t source;
-  Data data;
+  std::array<uint8_t, 8> data;
 };
 
+constexpr uint8_t kEngine = j1939::kEngineAddress;
+constexpr uint8_t kTransmission = j1939::kTransmissionAddress;
+
 // An engine at 1500 rpm, 55 mph on cruise, warm, with an amber engine lamp
-// and a transmission red lamp sent by a two-packet BAM.
+// and a transmission red lamp sent by a two-packet BAM. Values are in J1939's
+// metric units.
 const SampleFrame kFrames[] = {
-    {3, 61444, 0, {0xF0, 0x7D, 0x7D, 0xE0, 0x2E, 0x00, 0xF0, 0xFF}},  // EEC1 1500 rpm
-    {3, 61443, 0, {0xFF, 0x64, 0x2D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // EEC2 40 %, 45 %
-    {6, 65265, 0, {0xFF, 0x4D, 0x58, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF}},  // CCVS 88.3 km/h, cruise
-    {6, 65262, 0, {0x7D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // ET1 85 degC
-    {6, 65263, 0, {0xFF, 0xFF, 0xFF, 0x4B, 0xFF, 0xFF, 0xFF, 0xFF}},  // EFL/P1 300 kPa
-    {6, 65266, 0, {0x2C, 0x01, 0x00, 0x0E, 0xFF, 0xFF, 0xFF, 0xFF}},  // LFE 15 L/h, 7 km/L
-    {6, 65270, 0, {0xFF, 0x40, 0x46, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // IC1 128 kPa, 30 degC
-    {6, 65271, 0, {0xFF, 0xFF, 0xFF, 0xFF, 0x1A, 0x01, 0x18, 0x01}},  // VEP1 14.1 / 14.0 V
-    {6, 65276, 0, {0xFF, 0xAF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // DD 70 %
-    {6, 65279, 0, {0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // OI no water
-    {6, 65248, 0, {0xC8, 0x00, 0x00, 0x00, 0x80, 0x84, 0x1E, 0x00}},  // VD 25 km, 250000 km
-    {6, 65253, 0, {0x10, 0x27, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},  // HOURS 500 h
-    {6, 65272, 3, {0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0x2C, 0xFF, 0xFF}},  // transmission oil 80 degC
-    {6, 65226, 0, {0x04, 0xFF, 0x6E, 0x00, 0x03, 0x01, 0xFF, 0xFF}},  // DM1 engine amber
-    {7, 0xECFF, 3, {32, 14, 0, 2, 0xFF, 0xCA, 0xFE, 0x00}},           // TP.CM BAM of a DM1
-    {7, 0xEBFF, 3, {1, 0x10, 0xFF, 0x7C, 0x00, 0x0E, 0x01, 0xA8}},    // TP.DT 1: red lamp
-    {7, 0xEBFF, 3, {2, 0x02, 0x00, 0x0E, 0x01, 0xFF, 0xFF, 0xFF}},    // TP.DT 2: last
+    // Torque and starter modes: no request.
+    {j1939::kEec1, kEngine,
+     DataOf({{j1939::kDriversDemandTorque, 0},
+             {j1939::kActualEngineTorque, 0},
+             {j1939::kEngineSpeed, 1500},
+             {j1939::kEngineControllingAddress, kEngine}},
+            {0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF})},
+    {j1939::kEec2, kEngine,
+     DataOf({{j1939::kAcceleratorPedalPosition1, 40}, {j1939::kEnginePercentLoad, 45}})},
+    {j1939::kCcvs, kEngine,
+     DataOf({{j1939::kWheelBasedVehicleSpeed, 88.3}, {j1939::kCruiseControlActive, 1}})},
+    {j1939::kEt1, kEngine, DataOf({{j1939::kEngineCoolantTemperature, 85}})},
+    {j1939::kEflP1, kEngine, DataOf({{j1939::kEngineOilPressure, 300}})},
+    {j1939::kLfe, kEngine,
+     DataOf({{j1939::kEngineFuelRate, 15}, {j1939::kInstantaneousFuelEconomy, 7}})},
+    {j1939::kIc1, kEngine,
+     DataOf({{j1939::kBoostPressure, 128}, {j1939::kIntakeManifold1Temperature, 30}})},
+    {j1939::kVep1, kEngine,
+     DataOf({{j1939::kBatteryPotential, 14.1}, {j1939::kKeyswitchBatteryPotential, 14.0}})},
+    {j1939::kDd, kEngine, DataOf({{j1939::kFuelLevel1, 70}})},
+    {j1939::kOi, kEngine, DataOf({{j1939::kWaterInFuelIndicator, 0}})},
+    {j1939::kVd, kEngine,
+     DataOf({{j1939::kTripDistance, 25}, {j1939::kTotalVehicleDistance, 250000}})},
+    {j1939::kHours, kEngine, DataOf({{j1939::kEngineTotalHours, 500}})},
+    {j1939::kTrf1, kTransmission, DataOf({{j1939::kTransOilTemperature, 80}})},
+    // Amber lamp; flash byte unused; one trouble code: SPN 110 (coolant
+    // temperature), FMI 3, once.
+    {j1939::kDm1,
+     kEngine,
+     {j1939::LampStatusByte(false, true), 0xFF, 0x6E, 0x00, 0x03, 0x01, 0xFF, 0xFF}},
+    // A 14-byte DM1 in two packets: red lamp, then three trouble codes.
+    {j1939::kTpCm, kTransmission, j1939::BamAnnouncement(14, 2, j1939::kDm1.pgn)},
+    {j1939::kTpDt,
+     kTransmission,
+     {1, j1939::LampStatusByte(true, false), 0xFF, 0x7C, 0x00, 0x0E, 0x01, 0xA8}},
+    {j1939::kTpDt, kTransmission, {2, 0x02, 0x00, 0x0E, 0x01, 0xFF, 0xFF, 0xFF}},
 };
 
 // The gateway answers a voltage request with a reply line; the first one
@@ -61,7 +86,7 @@ int main(int argc, char** argv) {
   dashvell::GatewayRecordWriter writer;
   std::vector<uint8_t> bytes;
   for (const SampleFrame& f : kFrames) {
-    const auto record = writer.Encode(J1939Id(f.priority, f.pgn, f.source), f.data);
+    const auto record = writer.Encode(j1939::IdentifierOf(f.group, f.source), f.data);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   const std::span<const uint8_t> replies(reinterpret_cast<const uint8_t*>(kVoltageReplies),
