@@ -25,8 +25,7 @@ std::string SavedText(int32_t voltFromCan) {
   return ReadFile(CSettingsFile::Path());
 }
 
-struct SettingsFault {
-  const char* name;
+struct SettingsFault : NamedRow {
   std::function<void(Rig&)> before;  // ahead of the start
   std::function<void(Rig&)> during;  // while running, before the change
   int32_t voltFromCanNextStart;

@@ -10,8 +10,7 @@
 namespace dashvell {
 namespace {
 
-struct SelectCase {
-  const char* name;
+struct SelectCase : NamedRow {
   const char* selectedPort;
   int expectedIndex;  // -1: no item selected
   const char* shownText;
@@ -51,8 +50,7 @@ TEST(PortDialog, ListInOrderNotSorted) {
     EXPECT_EQ(dlg.combo()->itemText(i), QStringLiteral("COM%1").arg(i + 1));
 }
 
-struct TypedCase {
-  const char* name;
+struct TypedCase : NamedRow {
   const char* typed;
 };
 const TypedCase kTyped[] = {{"NotInList", "COM31"}, {"LowerCase", "com5"}, {"Empty", ""}};

@@ -299,8 +299,7 @@ TEST_F(Window, WindowMenuEndsWithAboutUnderSeparator) {
   delete menu;
 }
 
-struct EndCase {
-  const char* name;
+struct EndCase : NamedRow {
   std::function<void(CDashDlg&)> end;
   int result;
 };

@@ -12,8 +12,7 @@ namespace {
 
 using testing::Data;
 
-struct LampCase {
-  const char* name;
+struct LampCase : NamedRow {
   uint8_t status;
   int32_t redBefore, amberBefore;
   int32_t red, amber;
@@ -67,8 +66,7 @@ struct Step {
 constexpr SourceGroup kTrans = SourceGroup::transmission;
 constexpr SourceGroup kEngine = SourceGroup::engine;
 
-struct BamCase {
-  const char* name;
+struct BamCase : NamedRow {
   std::vector<Step> steps;
   int32_t transRed, transAmber;  // both start at 0
   BamTracker transTracker;       // after the last step

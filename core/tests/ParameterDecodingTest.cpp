@@ -21,8 +21,7 @@ Data With(int firstByte, int width, uint32_t raw) {
   return d;
 }
 
-struct ConversionCase {
-  const char* name;
+struct ConversionCase : NamedRow {
   SourceGroup group;
   uint16_t pgn;
   Data data;
@@ -126,8 +125,7 @@ TEST(HoursSeen, SetOnlyByAnAvailableValue) {
   }
 }
 
-struct PotentialCase {
-  const char* name;
+struct PotentialCase : NamedRow {
   uint32_t battery;    // bytes 5 and 6 (SPN 168)
   uint32_t keyswitch;  // bytes 7 and 8 (SPN 158)
   double expected;
@@ -162,8 +160,7 @@ TEST_P(ElectricalPotential, CanVolts) {
 
 INSTANTIATE_TEST_SUITE_P(Vep1, ElectricalPotential, ::testing::ValuesIn(kPotentials), RowName());
 
-struct StatusCase {
-  const char* name;
+struct StatusCase : NamedRow {
   uint16_t pgn;
   int byte;  // data byte holding the status in bits 2 and 1
   uint8_t value;
@@ -208,8 +205,7 @@ TEST(TwoBitStatus, NotAvailableSpeedDoesNotStopCruise) {
   EXPECT_EQ(s.cruiseActive, 1);
 }
 
-struct TouchCase {
-  const char* name;
+struct TouchCase : NamedRow {
   SourceGroup group;
   uint16_t pgn;
   const char* changed;  // field names in declaration order

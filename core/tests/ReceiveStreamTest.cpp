@@ -92,8 +92,7 @@ constexpr uint32_t kTrf1 = 65272;
 constexpr Data kEec1At2000 = {0xFF, 0xFF, 0xFF, 0x80, 0x3E, 0xFF, 0xFF, 0xFF};
 constexpr Data kTrf1At80C = {0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0x2C, 0xFF, 0xFF};
 
-struct RouteCase {
-  const char* name;
+struct RouteCase : NamedRow {
   uint32_t canId;
   Data data;
   const char* changed;  // besides frameSeen
@@ -135,8 +134,7 @@ TEST_P(Routing, ChangesOnlyWhatTheRouteReaches) {
 
 INSTANTIATE_TEST_SUITE_P(Identifier, Routing, ::testing::ValuesIn(kRoutes), RowName());
 
-struct TransportCase {
-  const char* name;
+struct TransportCase : NamedRow {
   uint8_t source;
   uint8_t destination;
   const char* changed;
@@ -184,8 +182,7 @@ TEST_F(Stream, TransportDataFrom254DoesNotReachTheEngineTracker) {
 
 // --- Reply line ------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
+struct LineCase : NamedRow {
   const char* text;
   int count;  // collected bytes afterwards
 };
@@ -255,8 +252,7 @@ TEST_F(Stream, LongLineWithoutRestartIsDroppedAtItsEnd) {
   EXPECT_EQ(stream.ReplyLineCount(), 0);
 }
 
-struct VoltsCase {
-  const char* name;
+struct VoltsCase : NamedRow {
   const char* text;
   bool valid;
   double volts;  // adcVolts when valid, compared exactly

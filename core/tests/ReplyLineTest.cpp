@@ -9,8 +9,7 @@
 namespace dashvell {
 namespace {
 
-struct KeepCase {
-  const char* name;
+struct KeepCase : NamedRow {
   int bytes;
 };
 

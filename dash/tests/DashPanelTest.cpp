@@ -10,8 +10,7 @@
 namespace dashvell {
 namespace {
 
-struct PlaceCase {
-  const char* name;
+struct PlaceCase : NamedRow {
   std::function<bool(DashPanel&)> place;
   bool placed;
 };

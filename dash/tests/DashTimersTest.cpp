@@ -15,8 +15,7 @@ namespace {
 using testing::FakePanel;
 using testing::HousekeepingFixture;
 
-struct TimerCase {
-  const char* name;
+struct TimerCase : NamedRow {
   int id;
   int32_t voltFromCan;
   bool refreshes;

@@ -16,8 +16,7 @@ namespace {
 using testing::HousekeepingFixture;
 using Lines = std::vector<std::string>;
 
-struct CommandCase {
-  const char* name;
+struct CommandCase : NamedRow {
   int32_t portOpen, voltFromCan, frameSeen, selfTest, linkLost, hoursSeen;
   Lines sent;
   int32_t linkLostAfter;
@@ -92,8 +91,7 @@ TEST(EngineHours, AnAnsweringGatewayIsAskedEveryOtherSecond) {
   EXPECT_EQ(asked, "H.H.H.");
 }
 
-struct ReplyCase {
-  const char* name;
+struct ReplyCase : NamedRow {
   int lastReplyBeforePass;  // replies arrive before passes 1 to this one
   int dropsAtPass;
 };
@@ -149,8 +147,7 @@ TEST(VoltmeterSource, SelfTestOverridesIt) {
   EXPECT_EQ(f.state.voltmeterVolts, float(24 * (41 / 32767.0) + 6));
 }
 
-struct TripCase {
-  const char* name;
+struct TripCase : NamedRow {
   std::vector<float> speeds;  // one per pass
   int resetBeforePass;        // 0: no reset
   float tripAfter;
@@ -206,8 +203,7 @@ TEST(TripOdometerLink, SilentLinkStopsTheTripButKeepsIt) {
   EXPECT_FLOAT_EQ(f.state.tripMiles, 0.055f);
 }
 
-struct SaveCase {
-  const char* name;
+struct SaveCase : NamedRow {
   bool dirty;
   bool saveSucceeds;
   int savesInThreePasses;
@@ -233,8 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsSave,
                                            SaveCase{"WriteFailsKeepsAsking", true, false, 3}),
                          RowName());
 
-struct ClockCase {
-  const char* name;
+struct ClockCase : NamedRow {
   TimeOfDay time;
   const char* text;
 };

@@ -23,8 +23,7 @@ constexpr double kTenth = double(0.1f);
 constexpr int kGaugeIds[] = {1004, 1005, 1006, 1007, 1008, 1009};
 constexpr int kLampIds[] = {1029, 1030, 1031, 1032, 1033, 1035, 1038, 1039};
 
-struct EaseCase {
-  const char* name;
+struct EaseCase : NamedRow {
   std::size_t gauge;
   int id;
   float VehicleState::*field;
@@ -144,8 +143,7 @@ TEST(Easing, AClearedStateBringsTheGaugesBackWithoutResettingTheEasing) {
   EXPECT_DOUBLE_EQ(fake.WritesTo(1007).back().r8(), 200.0 + (-40.0 - 200.0) * kTenth);
 }
 
-struct BlinkCase {
-  const char* name;
+struct BlinkCase : NamedRow {
   uint8_t count;
   int32_t phase;
   std::string flags;  // one character per pass: '1' active, '0' inactive
@@ -177,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlinkCase{"BackOnAMultipleOfFiveToggles", 4, 1, "01", "00", 5}),
     RowName());
 
-struct LampCase {
-  const char* name;
+struct LampCase : NamedRow {
   int32_t VehicleState::*flag;
   int lamp;
   bool flashes;

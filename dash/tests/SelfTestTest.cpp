@@ -39,8 +39,7 @@ TEST(SelfTestStep, TakesOneDrawPerStepFromTheRuntimeSequence) {
   }
 }
 
-struct RangeCase {
-  const char* name;
+struct RangeCase : NamedRow {
   std::function<double(const VehicleState&)> value;
   double atZero;
   double atMax;

@@ -28,8 +28,7 @@ struct CommandsFixture {
   GatewayCommands commands{state, comm, counter};
 };
 
-struct CommandCase {
-  const char* name;
+struct CommandCase : NamedRow {
   std::function<void(GatewayCommands&)> send;
   std::vector<int> wire;
 };
@@ -72,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0x41, 0x54, 0x20, 0x52, 0x56, 0x0D, 0x0A}}),
     RowName());
 
-struct PacingCase {
-  const char* name;
+struct PacingCase : NamedRow {
   uint32_t counterAtWrite;
   uint32_t ticksPerPause;
   int pauses;  // how often the wait gave the processor away
@@ -103,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PacingCase{"WrapDuringWaitEndsIt", 0xFFFFFFFDu, 3, 1, 0u}),
     RowName());
 
-struct LineCase {
-  const char* name;
+struct LineCase : NamedRow {
   std::string line;
   std::string wire;
 };

@@ -98,8 +98,7 @@ TEST(OpenGatewayPort, BytesWaitingBeforeTheConfigurationNeverReachTheStream) {
   EXPECT_TRUE(f.sink.received.empty());
 }
 
-struct PortNameCase {
-  const char* name;
+struct PortNameCase : NamedRow {
   std::string portName;
   int16_t port;
 };
@@ -162,8 +161,7 @@ TEST(OpenGatewayPort, CommandsFromPassesDuringTheBoxAreDropped) {
   EXPECT_TRUE(f.control.Puts(CMSComm::kTransmitData).empty());
 }
 
-struct FailureCase {
-  const char* name;
+struct FailureCase : NamedRow {
   DispId failingPut;
 };
 
@@ -258,8 +256,7 @@ TEST(OnChangePort, CancelChangesNothing) {
   EXPECT_EQ(f.state.portOpen, 1);
 }
 
-struct ChangeCase {
-  const char* name;
+struct ChangeCase : NamedRow {
   std::string answer;
   int16_t port;
 };
@@ -314,8 +311,7 @@ TEST(OnChangePort, FailedReopenEndsClosed) {
             (std::vector<std::string>{"dialog: COM1", "disconnect off", "connect on"}));
 }
 
-struct EventCase {
-  const char* name;
+struct EventCase : NamedRow {
   int16_t eventCode;
   Variant received;
   std::size_t handedOn;
@@ -353,8 +349,7 @@ std::vector<uint8_t> Sequence(std::size_t n) {
   return bytes;
 }
 
-struct ReadCase {
-  const char* name;
+struct ReadCase : NamedRow {
   std::size_t bytes;
 };
 

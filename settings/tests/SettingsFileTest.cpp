@@ -62,8 +62,7 @@ class SettingsFolder : public ::testing::Test {
   CSettingsFile settings_;
 };
 
-struct LoadCase {
-  const char* name;
+struct LoadCase : NamedRow {
   std::optional<std::string> file;  // nullopt: no file at start-up
   std::string portName;
   int32_t voltFromCan;
@@ -130,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(kLoadCases), R
 
 // What the port dialog hands over is written as it stands and reads back
 // upper-cased on the next start.
-struct RoundTripCase {
-  const char* name;
+struct RoundTripCase : NamedRow {
   std::string portName;
   std::string firstLine;
   std::string readBack;

@@ -18,8 +18,7 @@
 namespace dashvell {
 namespace {
 
-struct NumberCase {
-  const char* name;
+struct NumberCase : NamedRow {
   double value;
   const char* text;
 };
@@ -123,8 +122,7 @@ TEST(DecodeProgram, ExampleRecordFromAFile) {
   EXPECT_EQ(r.err, "");
 }
 
-struct InputCase {
-  const char* name;
+struct InputCase : NamedRow {
   const char* args;
 };
 
@@ -170,8 +168,7 @@ TEST(DecodeProgram, EmptyInputPrintsTheStartingState) {
   EXPECT_EQ(r.out, StateJson(VehicleState{}, 0) + "\n");
 }
 
-struct FailureCase {
-  const char* name;
+struct FailureCase : NamedRow {
   std::string args;
   int status;
   const char* inError;  // text the one error line must contain

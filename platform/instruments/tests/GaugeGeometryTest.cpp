@@ -14,8 +14,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct AngleRow {
-  const char* name;
+struct AngleRow : NamedRow {
   double v, min, max;
   double angle;
 };
@@ -43,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleRow{"EmptyScaleStaysAtStart", 5, 3, 3, 225}),
     RowName());
 
-struct MarkRow {
-  const char* name;
+struct MarkRow : NamedRow {
   double min, max;
   int majors, minorPer;
   std::vector<double> firstMajors;  // the first few, in order
@@ -84,8 +82,7 @@ TEST(Marks, ASingleMajorMarkStandsAtTheMinimumWithoutDividingByZero) {
   EXPECT_TRUE(MajorMarkValues(5, 10, 0).empty());
 }
 
-struct LabelRow {
-  const char* name;
+struct LabelRow : NamedRow {
   double v;
   const char* text;
 };
@@ -105,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MarkLabels,
                                            LabelRow{"NegativeZero", -0.0, "0"}),
                          RowName());
 
-struct PolarRow {
-  const char* name;
+struct PolarRow : NamedRow {
   double angle;
   Point expected;
 };
@@ -131,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {100 + 50 / std::sqrt(2.0), 100 + 50 / std::sqrt(2.0)}}),
     RowName());
 
-struct DialRow {
-  const char* name;
+struct DialRow : NamedRow {
   int duWidth, duHeight;
   int pxWidth, pxHeight;
   Dial dial;

@@ -14,8 +14,7 @@
 namespace dashvell {
 namespace {
 
-struct PointerRow {
-  const char* name;
+struct PointerRow : NamedRow {
   double value;
   double angle;  // where the pointer must lie
 };

@@ -124,8 +124,7 @@ struct EveryKind {
 
 // A value of another type than an instrument's one property takes is
 // ignored: nothing changes and nothing is thrown.
-struct IgnoredRow {
-  const char* name;
+struct IgnoredRow : NamedRow {
   EveryKind::Kind kind;
   DispId id;
   Variant value;
@@ -153,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A dispatch id the instrument does not have (a wrapper attached to the wrong
 // kind of control) is an error with one sentence, as the serial port's is,
 // and changes nothing.
-struct UnknownIdRow {
-  const char* name;
+struct UnknownIdRow : NamedRow {
   EveryKind::Kind kind;
   DispId id;
   const char* set;  // what the put throws; a get says "to read." instead
@@ -230,8 +228,7 @@ TEST(Wrappers, DriveThePaintedInstruments) {
   EXPECT_FALSE(lamp.lit());
 }
 
-struct FormatRow {
-  const char* name;
+struct FormatRow : NamedRow {
   double v;
   int decimals;
   const char* units;
@@ -297,8 +294,7 @@ TEST(LedRectangle, SwitchesBetweenLitAndDarkAndRepaintsOnlyOnAChange) {
   EXPECT_FALSE(lamp.lit());
 }
 
-struct DarkRow {
-  const char* name;
+struct DarkRow : NamedRow {
   Rgb lit;
   int percent;
   Rgb dark;
@@ -318,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DarkRow{"OverHundredIsLit", {255, 255, 0}, 150, {255, 255, 0}}),
     RowName());
 
-struct CounterRow {
-  const char* name;
+struct CounterRow : NamedRow {
   double v;
   int digits, decimals;
   int64_t counter;

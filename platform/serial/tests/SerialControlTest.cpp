@@ -244,8 +244,7 @@ TEST_F(SerialControlTest, TransmitsBytesInOrderWithoutWaitingForTheEventLoop) {
   EXPECT_EQ(pty.Read(block.size()), block);
 }
 
-struct FailureRow {
-  const char* name;
+struct FailureRow : NamedRow {
   // Prepares ports/ (and perhaps the device) and returns the port to open.
   std::function<int(const std::filesystem::path& ports, Pty&)> setUp;
   std::vector<std::string> mentions;

@@ -17,8 +17,7 @@
 namespace dashvell {
 namespace {
 
-struct ParseRow {
-  const char* name;
+struct ParseRow : NamedRow {
   const char* text;
   std::optional<LineSettings> expected;
 };

@@ -16,8 +16,7 @@ namespace {
 
 using Kind = CandumpLine::Kind;
 
-struct LineCase {
-  const char* name;
+struct LineCase : NamedRow {
   const char* line;
   Kind kind;
   uint32_t id = 0;

@@ -21,8 +21,7 @@ unsigned Sum(const GatewayRecord& r) {
   return s & 0xFF;
 }
 
-struct IdCase {
-  const char* name;
+struct IdCase : NamedRow {
   uint32_t id;
   uint8_t byte5, byte6, byte7, byte8;
 };
@@ -59,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Streams that a careless layout lets through: every shifted window passes
 // between identical records when the free bytes do not change.
-struct StreamCase {
-  const char* name;
+struct StreamCase : NamedRow {
   std::vector<std::pair<uint32_t, Data>> frames;  // repeated to 300 records
   const char* textEvery7 = nullptr;               // a reply line between records
 };

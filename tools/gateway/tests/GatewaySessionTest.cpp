@@ -15,8 +15,7 @@
 namespace dashvell {
 namespace {
 
-struct CommandCase {
-  const char* name;
+struct CommandCase : NamedRow {
   const char* bytes;
   std::optional<Command> last;  // what the final byte completes
 };

@@ -94,8 +94,7 @@ TEST_F(GatewayTool, ScenarioCaptureMovesTheDashboard) {
   EXPECT_EQ(JsonNumber(d.out, "cruiseActive"), 1) << d.out;
 }
 
-struct BadArgs {
-  const char* name;
+struct BadArgs : NamedRow {
   const char* args;
   int status;
   const char* message;

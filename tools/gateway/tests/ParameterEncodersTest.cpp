@@ -13,8 +13,7 @@
 namespace dashvell {
 namespace {
 
-struct RoundTrip {
-  const char* name;
+struct RoundTrip : NamedRow {
   std::function<void(VehicleValues&)> set;
   CanFrame (*encode)(const VehicleValues&);
   std::function<double(const VehicleState&)> read;
@@ -92,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1, 0}),
     RowName());
 
-struct LampCase {
-  const char* name;
+struct LampCase : NamedRow {
   Diagnostics engine, transmission, brakes;
   int32_t VehicleState::*flag;
   int32_t expected;

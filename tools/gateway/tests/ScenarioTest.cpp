@@ -59,8 +59,8 @@ const Seen& Drive() {
   return s;
 }
 
-struct RangeCase {
-  const char* value;
+// Named by the value it swings.
+struct RangeCase : NamedRow {
   double below, above;  // the value must go below the first and above the second
 };
 
@@ -68,8 +68,8 @@ class DriveRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(DriveRange, SwingsTheInstrument) {
   const RangeCase& c = GetParam();
-  EXPECT_LT(Drive().lowest.at(c.value), c.below);
-  EXPECT_GT(Drive().highest.at(c.value), c.above);
+  EXPECT_LT(Drive().lowest.at(c.name), c.below);
+  EXPECT_GT(Drive().highest.at(c.name), c.above);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DriveRange,
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DriveRange,
                                            RangeCase{"inlet", 1, 90}, RangeCase{"volts", 12.6, 14},
                                            RangeCase{"trip", 0.01, 0.5},
                                            RangeCase{"fuel", 67.5, 66}),
-                         [](const auto& row) { return std::string(row.param.value); });
+                         RowName());
 
 TEST(Drive, LightsEveryLampItPromises) {
   for (const char* lamp : {"engineAmber", "transRed", "brakeAmber", "waterInFuel", "cruise"}) {
@@ -104,8 +104,7 @@ TEST(Drive, NotAvailableValuesReadAsTheirClearedValues) {
   EXPECT_GT(rx.state.engineSpeedKrpm, 0.6f) << "the rest still arrives";
 }
 
-struct RateCase {
-  const char* name;
+struct RateCase : NamedRow {
   uint32_t pgn;
   double perSecond;
 };
