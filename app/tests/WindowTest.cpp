@@ -21,6 +21,8 @@
 #include "app/CDashDlg.h"
 #include "app/DashTemplate.h"
 #include "app/DialogFont.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeCounter.h"
 #include "platform/fakes/RecordingControl.h"
 #include "platform/instruments/AnalogDisplay.h"
 #include "platform/instruments/AngularGauge.h"
@@ -34,20 +36,6 @@ namespace dashvell {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FakeCounter : public MillisecondCounter {
- public:
-  uint32_t Now() override { return now_++; }
-  void PauseUntil(uint32_t) override { ++now_; }
-
- private:
-  uint32_t now_ = 0;
-};
-
-class FixedClock : public LocalClock {
- public:
-  TimeOfDay Now() override { return {9, 5, 7}; }
-};
 
 class Window : public ::testing::Test {
  protected:
@@ -86,7 +74,7 @@ class Window : public ::testing::Test {
 
   fs::path dir_;
   FakeCounter counter_;
-  FixedClock clock_;
+  FakeClock clock_{{9, 5, 7}};
   RecordingControl* serial_ = nullptr;
   std::vector<QString> boxes_;
   std::function<void()> onBox_;

@@ -9,28 +9,12 @@
 
 #include "app/AppIcon.h"
 #include "app/DialogFont.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeCounter.h"
 #include "platform/fakes/RecordingControl.h"
 #include "platform/paths/ProgramPaths.h"
 
 namespace dashvell::bench {
-namespace {
-
-class SteppingCounter : public MillisecondCounter {
- public:
-  uint32_t Now() override { return now_++; }
-  void PauseUntil(uint32_t) override { ++now_; }
-
- private:
-  uint32_t now_ = 0;
-};
-
-class FixedClock : public LocalClock {
- public:
-  TimeOfDay Now() override { return {9, 5, 7}; }
-};
-
-}  // namespace
-
 void ApplyProgramLook() {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(DialogFont());
@@ -61,8 +45,8 @@ bool PaintCounter::eventFilter(QObject*, QEvent* event) {
 }
 
 std::unique_ptr<CDashDlg> MakeIsolatedWindow() {
-  static SteppingCounter counter;
-  static FixedClock clock;
+  static FakeCounter counter;
+  static FakeClock clock({9, 5, 7});
   DashServices services;
   services.makeSerialControl = [] {
     auto control = std::make_unique<RecordingControl>();

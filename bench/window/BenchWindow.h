@@ -39,7 +39,7 @@ class PaintCounter : public QObject {
 };
 
 // The window with a recording serial control that reports a closed port,
-// a counter that steps by itself and a fixed time of day: nothing from
+// a counter that steps on every pause and a fixed time of day: nothing from
 // outside changes what it shows. Warnings are dropped.
 std::unique_ptr<CDashDlg> MakeIsolatedWindow();
 

@@ -1,6 +1,6 @@
 // Test doubles of what the cycles drive: a panel of recording instrument
 // controls that log into one shared list (so the order across instruments
-// shows), a recording window and a settable local clock.
+// shows) and a recording window.
 #pragma once
 
 #include <array>
@@ -10,7 +10,6 @@
 
 #include "dash/DashPanel.h"
 #include "dash/DashWindow.h"
-#include "platform/clocks/LocalClock.h"
 #include "platform/fakes/RecordingControl.h"
 
 namespace dashvell::testing {
@@ -90,12 +89,6 @@ class RecordingDashWindow : public DashWindow {
   std::string clockText;
   int32_t radioValue = -1;
   std::vector<std::string> calls;
-};
-
-class FakeClock : public LocalClock {
- public:
-  TimeOfDay Now() override { return now; }
-  TimeOfDay now{12, 0, 0};
 };
 
 }  // namespace dashvell::testing

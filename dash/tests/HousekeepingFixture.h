@@ -9,6 +9,8 @@
 #include "dash/HousekeepingCycle.h"
 #include "dash/tests/DashFakes.h"
 #include "link/tests/LinkFakes.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeCounter.h"
 
 namespace dashvell::testing {
 

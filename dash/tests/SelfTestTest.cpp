@@ -7,12 +7,12 @@
 
 #include "dash/SelfTest.h"
 #include "link/tests/LinkFakes.h"
+#include "platform/fakes/FakeCounter.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
 
-using testing::FakeCounter;
 using testing::TransmittedText;
 
 struct SelfTestFixture {

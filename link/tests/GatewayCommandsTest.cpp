@@ -8,12 +8,12 @@
 
 #include "link/GatewayCommands.h"
 #include "link/tests/LinkFakes.h"
+#include "platform/fakes/FakeCounter.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
 
-using testing::FakeCounter;
 using testing::TransmittedBytes;
 
 struct CommandsFixture {

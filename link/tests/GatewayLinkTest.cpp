@@ -8,12 +8,12 @@
 
 #include "link/GatewayLink.h"
 #include "link/tests/LinkFakes.h"
+#include "platform/fakes/FakeCounter.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
 
-using testing::FakeCounter;
 using testing::FollowOpenState;
 using testing::RecordingLinkWindow;
 using testing::RecordingSink;

@@ -1,5 +1,4 @@
-// Test doubles of what the link talks to: a millisecond counter that only
-// moves when the code under test pauses, a window that records its calls, a
+// Test doubles of what the link talks to: a window that records its calls, a
 // byte sink that records what it was handed, and a serial control whose open
 // state follows what it is told.
 #pragma once
@@ -13,33 +12,9 @@
 #include "link/ByteSink.h"
 #include "link/CMSComm.h"
 #include "link/LinkWindow.h"
-#include "platform/clocks/MillisecondCounter.h"
 #include "platform/fakes/RecordingControl.h"
 
 namespace dashvell::testing {
-
-class FakeCounter : public MillisecondCounter {
- public:
-  explicit FakeCounter(uint32_t start = 1000, uint32_t stepPerPause = 1)
-      : now_(start), step_(stepPerPause) {}
-  uint32_t Now() override { return now_; }
-  // Steps by its own step, whatever was asked for: a coarse counter overshoots.
-  void PauseUntil(uint32_t reading) override {
-    now_ += step_;
-    ++pauses_;
-    asked_.push_back(reading);
-  }
-  void Set(uint32_t now) { now_ = now; }
-  int pauses() const { return pauses_; }
-  // The readings each pause was asked to wait for, in order.
-  const std::vector<uint32_t>& asked() const { return asked_; }
-
- private:
-  uint32_t now_;
-  uint32_t step_;
-  int pauses_ = 0;
-  std::vector<uint32_t> asked_;
-};
 
 class RecordingLinkWindow : public LinkWindow {
  public:
