@@ -7,13 +7,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
 
-#include "app/AppIcon.h"
 #include "app/CDashDlg.h"
-#include "app/DialogFont.h"
+#include "app/ProgramLook.h"
 
 namespace dashvell {
 namespace {
@@ -51,9 +49,7 @@ class FirstPaint : public QObject {
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   // What the application object does before its window, then the window.
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setFont(dashvell::DialogFont());
-  QApplication::setWindowIcon(dashvell::AppIcon());
+  dashvell::ApplyProgramLook();
   dashvell::CDashDlg dialog;
   dashvell::FirstPaint probe(dialog);
   dialog.exec();
