@@ -21,6 +21,8 @@ class SerialEnd {
   bool OpenDevice(const std::string& path, std::string& error);
 
   int fd() const { return fd_; }
+  // The terminal device the link names (/dev/pts/N); empty for a real port.
+  const std::string& deviceName() const { return slaveName_; }
   // Sends what it can without blocking; returns the bytes taken (the rest is
   // the caller's to retry). A pty's EIO or a full buffer takes nothing.
   size_t Write(std::span<const uint8_t> bytes);
