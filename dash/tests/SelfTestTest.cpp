@@ -6,8 +6,7 @@
 #include <string>
 
 #include "dash/SelfTest.h"
-#include "link/tests/LinkFakes.h"
-#include "platform/fakes/FakeCounter.h"
+#include "tests/support/CommandsRig.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
@@ -15,16 +14,7 @@ namespace {
 
 using testing::TransmittedText;
 
-struct SelfTestFixture {
-  SelfTestFixture() {
-    comm.Attach(&serial);
-    state.portOpen = 1;
-  }
-  VehicleState state;
-  RecordingControl serial;
-  CMSComm comm;
-  FakeCounter counter;
-  GatewayCommands commands{state, comm, counter};
+struct SelfTestFixture : testing::CommandsRig {
   SelfTest selfTest{state, commands};
 };
 

@@ -7,26 +7,15 @@
 #include <vector>
 
 #include "link/GatewayCommands.h"
-#include "link/tests/LinkFakes.h"
-#include "platform/fakes/FakeCounter.h"
+#include "tests/support/CommandsRig.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
 namespace {
 
+using testing::CommandsRig;
 using testing::TransmittedBytes;
-
-struct CommandsFixture {
-  explicit CommandsFixture(uint32_t start = 1000, uint32_t step = 1) : counter(start, step) {
-    comm.Attach(&control);
-    state.portOpen = 1;
-  }
-  VehicleState state;
-  RecordingControl control;
-  CMSComm comm;
-  FakeCounter counter;
-  GatewayCommands commands{state, comm, counter};
-};
+using testing::TransmittedText;
 
 struct CommandCase : NamedRow {
   std::function<void(GatewayCommands&)> send;
@@ -36,13 +25,13 @@ struct CommandCase : NamedRow {
 class CommandBytes : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandBytes, GoOutByteByByteAndPacedByTwoTicks) {
-  CommandsFixture f;
+  CommandsRig f;
   std::vector<uint32_t> writtenAt;
-  f.control.OnPut([&](DispId, const Variant&) { writtenAt.push_back(f.counter.Now()); });
+  f.serial.OnPut([&](DispId, const Variant&) { writtenAt.push_back(f.counter.Now()); });
 
   GetParam().send(f.commands);
 
-  EXPECT_EQ(TransmittedBytes(f.control), GetParam().wire);
+  EXPECT_EQ(TransmittedBytes(f.serial), GetParam().wire);
   ASSERT_EQ(writtenAt.size(), GetParam().wire.size());
   for (std::size_t i = 0; i < writtenAt.size(); ++i)
     EXPECT_EQ(writtenAt[i], 1000u + 2 * i) << "byte " << i;
@@ -51,10 +40,10 @@ TEST_P(CommandBytes, GoOutByteByByteAndPacedByTwoTicks) {
 }
 
 TEST_P(CommandBytes, SendNothingWhilePortIsClosed) {
-  CommandsFixture f;
+  CommandsRig f;
   f.state.portOpen = 0;
   GetParam().send(f.commands);
-  EXPECT_TRUE(f.control.log().empty());
+  EXPECT_TRUE(f.serial.log().empty());
   EXPECT_EQ(f.counter.pauses(), 0);
 }
 
@@ -82,9 +71,9 @@ class Pacing : public ::testing::TestWithParam<PacingCase> {};
 
 TEST_P(Pacing, WaitsUntilTheCounterMovedOnByTwo) {
   const PacingCase& c = GetParam();
-  CommandsFixture f(c.counterAtWrite, c.ticksPerPause);
+  CommandsRig f({.counterStart = c.counterAtWrite, .ticksPerPause = c.ticksPerPause});
   f.commands.SendGatewayCommand("\n");
-  EXPECT_EQ(TransmittedBytes(f.control), std::vector<int>{0x0A});
+  EXPECT_EQ(TransmittedBytes(f.serial), std::vector<int>{0x0A});
   EXPECT_EQ(f.counter.pauses(), c.pauses);
   EXPECT_EQ(f.counter.Now(), c.counterAfter);
   // Every pause asks for the reading that ends the wait, not just a while.
@@ -109,9 +98,9 @@ struct LineCase : NamedRow {
 class LineEnd : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineEnd, SendsUpToAndIncludingTheFirstLineFeed) {
-  CommandsFixture f;
+  CommandsRig f;
   f.commands.SendGatewayCommand(GetParam().line);
-  EXPECT_EQ(testing::TransmittedText(f.control), GetParam().wire);
+  EXPECT_EQ(TransmittedText(f.serial), GetParam().wire);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineEnd,
@@ -123,18 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineEnd,
                          RowName());
 
 TEST(GatewayCommandsFailure, RejectedWriteDropsTheRestOfTheLineQuietly) {
-  CommandsFixture f;
+  CommandsRig f;
   int writes = 0;
-  f.control.OnPut([&](DispId id, const Variant&) {
+  f.serial.OnPut([&](DispId id, const Variant&) {
     if (id == CMSComm::kTransmitData && ++writes == 3) throw ControlError("COM1 is gone");
   });
   EXPECT_NO_THROW(f.commands.SendStreamStart());
-  EXPECT_EQ(f.control.Puts(CMSComm::kTransmitData).size(), 3u);
+  EXPECT_EQ(f.serial.Puts(CMSComm::kTransmitData).size(), 3u);
   // The next command goes out whole once the port takes writes again.
-  f.control.OnPut(nullptr);
-  f.control.ClearLog();
+  f.serial.OnPut(nullptr);
+  f.serial.ClearLog();
   f.commands.SendEngineHoursRequest();
-  EXPECT_EQ(testing::TransmittedText(f.control), "AT EH\r\n");
+  EXPECT_EQ(TransmittedText(f.serial), "AT EH\r\n");
 }
 
 }  // namespace

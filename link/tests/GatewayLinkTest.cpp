@@ -8,7 +8,7 @@
 
 #include "link/GatewayLink.h"
 #include "link/tests/LinkFakes.h"
-#include "platform/fakes/FakeCounter.h"
+#include "tests/support/CommandsRig.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
@@ -20,16 +20,17 @@ using testing::RecordingSink;
 using testing::TransmittedText;
 using Access = RecordingControl::Access;
 
-struct LinkFixture {
-  LinkFixture() {
-    comm.Attach(&control);
-    FollowOpenState(control);
+// The link opens the port itself: it starts closed, and the control's open
+// state follows what it is told.
+struct LinkFixture : testing::CommandsRig {
+  LinkFixture() : CommandsRig({.portOpen = false}) {
+    FollowOpenState(serial);
     state.portName = "COM1";
   }
   // The control's log as "put 4 = 7", "get 20", ... without transmitted bytes.
   std::vector<std::string> PortOperations() const {
     std::vector<std::string> out;
-    for (const auto& e : control.log()) {
+    for (const auto& e : serial.log()) {
       if (e.id == CMSComm::kTransmitData) continue;
       std::string s = (e.access == Access::Put ? "put " : "get ") + std::to_string(e.id);
       if (e.access == Access::Put) {
@@ -55,11 +56,6 @@ struct LinkFixture {
     return out;
   }
 
-  VehicleState state;
-  RecordingControl control;
-  CMSComm comm;
-  FakeCounter counter;
-  GatewayCommands commands{state, comm, counter};
   RecordingLinkWindow window;
   RecordingSink sink;
   GatewayLink link{state, comm, commands, window, sink};
@@ -75,14 +71,14 @@ TEST(OpenGatewayPort, ConfiguresAfterOpeningThenStartsTheStream) {
   std::vector<std::string> expected{"get 20", "put 4 = 1", "get 20"};
   expected.insert(expected.end(), kOpenAndConfigure.begin(), kOpenAndConfigure.end());
   EXPECT_EQ(f.PortOperations(), expected);
-  EXPECT_EQ(TransmittedText(f.control), "AT ST1\r\nAT EH\r\n");
+  EXPECT_EQ(TransmittedText(f.serial), "AT ST1\r\nAT EH\r\n");
   EXPECT_EQ(f.state.portOpen, 1);
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"disconnect on", "connect off"}));
 }
 
 TEST(OpenGatewayPort, ClosesAnOpenPortFirst) {
   LinkFixture f;
-  FollowOpenState(f.control, /*initiallyOpen=*/true);
+  FollowOpenState(f.serial, /*initiallyOpen=*/true);
   f.link.OpenGatewayPort();
   const auto ops = f.PortOperations();
   ASSERT_GE(ops.size(), 4u);
@@ -93,7 +89,7 @@ TEST(OpenGatewayPort, ClosesAnOpenPortFirst) {
 
 TEST(OpenGatewayPort, BytesWaitingBeforeTheConfigurationNeverReachTheStream) {
   LinkFixture f;
-  f.control.QueueGetResult(CMSComm::kReceivedData, Variant::Bytes({1, 2, 3}));
+  f.serial.QueueGetResult(CMSComm::kReceivedData, Variant::Bytes({1, 2, 3}));
   f.link.OpenGatewayPort();
   EXPECT_TRUE(f.sink.received.empty());
 }
@@ -109,7 +105,7 @@ TEST_P(PortNames, NameTheOpenedPortWithoutChangingTheName) {
   LinkFixture f;
   f.state.portName = GetParam().portName;
   f.link.OpenGatewayPort();
-  const auto puts = f.control.Puts(CMSComm::kPortNumber);
+  const auto puts = f.serial.Puts(CMSComm::kPortNumber);
   ASSERT_EQ(puts.size(), 1u);
   EXPECT_EQ(puts[0].value, Variant::I2(GetParam().port));
   EXPECT_EQ(f.state.portName, GetParam().portName);
@@ -127,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenGatewayPort, PortThatWillNotCloseShowsTheBoxAndSendsNothing) {
   LinkFixture f;
-  f.control.OnPut(nullptr);  // the control keeps reporting open whatever it is told
-  f.control.SetGetResult(CMSComm::kOpenState, Variant::Bool(true));
+  f.serial.OnPut(nullptr);  // the control keeps reporting open whatever it is told
+  f.serial.SetGetResult(CMSComm::kOpenState, Variant::Bool(true));
   f.state.portOpen = 1;
   f.state.settingsDirty = 0;
 
@@ -137,7 +133,7 @@ TEST(OpenGatewayPort, PortThatWillNotCloseShowsTheBoxAndSendsNothing) {
   EXPECT_EQ(f.PortOperations(),
             (std::vector<std::string>{"get 20", "put 20 = false", "put 4 = 1", "get 20"}));
   EXPECT_EQ(f.window.calls, std::vector<std::string>{"box: cannot open serial port"});
-  EXPECT_TRUE(f.control.Puts(CMSComm::kTransmitData).empty());
+  EXPECT_TRUE(f.serial.Puts(CMSComm::kTransmitData).empty());
   EXPECT_EQ(f.state.portOpen, 0);
   EXPECT_EQ(f.state.portName, "COM1");
   EXPECT_EQ(f.state.settingsDirty, 0);
@@ -145,8 +141,8 @@ TEST(OpenGatewayPort, PortThatWillNotCloseShowsTheBoxAndSendsNothing) {
 
 TEST(OpenGatewayPort, CommandsFromPassesDuringTheBoxAreDropped) {
   LinkFixture f;
-  f.control.OnPut(nullptr);
-  f.control.SetGetResult(CMSComm::kOpenState, Variant::Bool(true));
+  f.serial.OnPut(nullptr);
+  f.serial.SetGetResult(CMSComm::kOpenState, Variant::Bool(true));
   struct NestingWindow : RecordingLinkWindow {
     GatewayCommands* commands = nullptr;
     void ShowWarningBox(const std::string& text) override {
@@ -158,7 +154,7 @@ TEST(OpenGatewayPort, CommandsFromPassesDuringTheBoxAreDropped) {
   GatewayLink link{f.state, f.comm, f.commands, window, f.sink};
   f.state.portOpen = 1;
   link.OpenGatewayPort();
-  EXPECT_TRUE(f.control.Puts(CMSComm::kTransmitData).empty());
+  EXPECT_TRUE(f.serial.Puts(CMSComm::kTransmitData).empty());
 }
 
 struct FailureCase : NamedRow {
@@ -173,25 +169,25 @@ class ControlFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(ControlFailure, LeavesPortClosedButtonsAloneAndNextConnectRetries) {
   LinkFixture f;
   bool failed = false;
-  f.control.OnPut([&](DispId id, const Variant& v) {
+  f.serial.OnPut([&](DispId id, const Variant& v) {
     if (id == GetParam().failingPut && !failed) {
       failed = true;
-      f.control.SetGetResult(CMSComm::kOpenState, Variant::Bool(false));
+      f.serial.SetGetResult(CMSComm::kOpenState, Variant::Bool(false));
       throw ControlError("COM1 (/dev/ttyS0) does not exist.");
     }
-    if (id == CMSComm::kOpenState) f.control.SetGetResult(CMSComm::kOpenState, v);
+    if (id == CMSComm::kOpenState) f.serial.SetGetResult(CMSComm::kOpenState, v);
   });
   f.state.portOpen = 1;
 
   EXPECT_THROW(f.link.OnConnect(), ControlError);
   EXPECT_EQ(f.state.portOpen, 0);
   EXPECT_TRUE(f.window.calls.empty());
-  EXPECT_TRUE(f.control.Puts(CMSComm::kTransmitData).empty());
+  EXPECT_TRUE(f.serial.Puts(CMSComm::kTransmitData).empty());
 
   f.link.OnConnect();
   EXPECT_EQ(f.state.portOpen, 1);
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"disconnect on", "connect off"}));
-  EXPECT_EQ(TransmittedText(f.control), "AT ST1\r\nAT EH\r\n");
+  EXPECT_EQ(TransmittedText(f.serial), "AT ST1\r\nAT EH\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, ControlFailure,
@@ -205,7 +201,7 @@ TEST(OnDisconnect, ClearsValuesAndRepliesButKeepsTripAndVoltmeter) {
   LinkFixture f;
   f.link.OpenGatewayPort();
   f.window.calls.clear();
-  f.control.ClearLog();
+  f.serial.ClearLog();
   f.state.vehicleSpeedMph = 55;
   f.state.coolantTempF = 190;
   f.state.engineRedLamp = 1;
@@ -232,7 +228,7 @@ TEST(OnDisconnect, ClearsValuesAndRepliesButKeepsTripAndVoltmeter) {
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"disconnect off", "connect on"}));
   // Nothing goes out afterwards.
   f.commands.SendStreamStart();
-  EXPECT_TRUE(f.control.Puts(CMSComm::kTransmitData).empty());
+  EXPECT_TRUE(f.serial.Puts(CMSComm::kTransmitData).empty());
 }
 
 TEST(OnDisconnect, LeavesAClosedControlAlone) {
@@ -244,13 +240,13 @@ TEST(OnDisconnect, LeavesAClosedControlAlone) {
 TEST(OnChangePort, CancelChangesNothing) {
   LinkFixture f;
   f.link.OpenGatewayPort();
-  f.control.ClearLog();
+  f.serial.ClearLog();
   f.window.calls.clear();
 
   f.link.OnChangePort();
 
   EXPECT_EQ(f.window.calls, std::vector<std::string>{"dialog: COM1"});
-  EXPECT_TRUE(f.control.log().empty());
+  EXPECT_TRUE(f.serial.log().empty());
   EXPECT_EQ(f.state.portName, "COM1");
   EXPECT_EQ(f.state.settingsDirty, 0);
   EXPECT_EQ(f.state.portOpen, 1);
@@ -266,7 +262,7 @@ class ChangeOk : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(ChangeOk, ReopensResendsAndMarksTheSettings) {
   LinkFixture f;
   f.link.OpenGatewayPort();
-  f.control.ClearLog();
+  f.serial.ClearLog();
   f.window.calls.clear();
   f.state.vehicleSpeedMph = 40;
   f.state.adcVolts = 12;
@@ -280,7 +276,7 @@ TEST_P(ChangeOk, ReopensResendsAndMarksTheSettings) {
                                     "put 4 = " + std::to_string(GetParam().port), "get 20"};
   expected.insert(expected.end(), kOpenAndConfigure.begin(), kOpenAndConfigure.end());
   EXPECT_EQ(f.PortOperations(), expected);
-  EXPECT_EQ(TransmittedText(f.control), "AT ST1\r\nAT EH\r\n");
+  EXPECT_EQ(TransmittedText(f.serial), "AT ST1\r\nAT EH\r\n");
   EXPECT_EQ(f.window.calls,
             (std::vector<std::string>{"dialog: COM1", "disconnect off", "connect on",
                                       "disconnect on", "connect off"}));
@@ -300,10 +296,10 @@ TEST(OnChangePort, FailedReopenEndsClosed) {
   f.link.OpenGatewayPort();
   f.window.calls.clear();
   f.window.dialogAnswer = "COM2";
-  f.control.OnPut([&f](DispId id, const Variant& v) {
+  f.serial.OnPut([&f](DispId id, const Variant& v) {
     if (id != CMSComm::kOpenState) return;
     if (v.boolValue()) throw ControlError("COM2 is busy.");
-    f.control.SetGetResult(CMSComm::kOpenState, v);
+    f.serial.SetGetResult(CMSComm::kOpenState, v);
   });
   EXPECT_THROW(f.link.OnChangePort(), ControlError);
   EXPECT_EQ(f.state.portOpen, 0);
@@ -321,15 +317,15 @@ class SerialEvent : public ::testing::TestWithParam<EventCase> {};
 
 TEST_P(SerialEvent, HandsOnReceivedBytesAndAlwaysPushesTheWindowData) {
   LinkFixture f;
-  f.control.SetGetResult(CMSComm::kEventCode, Variant::I2(GetParam().eventCode));
-  f.control.SetGetResult(CMSComm::kReceivedData, GetParam().received);
+  f.serial.SetGetResult(CMSComm::kEventCode, Variant::I2(GetParam().eventCode));
+  f.serial.SetGetResult(CMSComm::kReceivedData, GetParam().received);
 
   f.link.OnSerialEvent();
 
   EXPECT_EQ(f.sink.received.size(), GetParam().handedOn);
   EXPECT_EQ(f.window.calls, std::vector<std::string>{"push"});
   if (GetParam().eventCode != CMSComm::kEventReceive) {
-    for (const auto& e : f.control.log()) EXPECT_NE(e.id, CMSComm::kReceivedData);
+    for (const auto& e : f.serial.log()) EXPECT_NE(e.id, CMSComm::kReceivedData);
   }
 }
 
@@ -358,8 +354,8 @@ class ReadSize : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(ReadSize, EveryByteReachesTheStreamInOrder) {
   LinkFixture f;
   const auto bytes = Sequence(GetParam().bytes);
-  f.control.SetGetResult(CMSComm::kEventCode, Variant::I2(2));
-  f.control.SetGetResult(CMSComm::kReceivedData, Variant::Bytes(bytes));
+  f.serial.SetGetResult(CMSComm::kEventCode, Variant::I2(2));
+  f.serial.SetGetResult(CMSComm::kReceivedData, Variant::Bytes(bytes));
   f.link.OnSerialEvent();
   EXPECT_EQ(f.sink.received, bytes);
   for (std::size_t chunk : f.sink.chunks) EXPECT_LE(chunk, kReceiveBufferSize);
