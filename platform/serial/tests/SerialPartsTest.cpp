@@ -1,7 +1,6 @@
 // The serial control's pure parts: line-settings parsing, which device a port
 // number names, and the sentences an operator reads when a port fails.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/serial/SerialDevicePath.h"
 #include "platform/serial/SerialErrors.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/TempDir.h"
 
 namespace dashvell {
 namespace {
@@ -55,13 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LineSettingsParse, ::testing::ValuesIn(kParseRows
 
 class SerialDevicePathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/dashvell-path-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::create_directories(dir_ / "ports");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  void SetUp() override { std::filesystem::create_directories(dir_ / "ports"); }
+  testing::TempDir dir_{"device-path"};
 };
 
 TEST_F(SerialDevicePathTest, PrefersAnyPortsEntryOverTheStandardPort) {
@@ -80,9 +75,9 @@ TEST_F(SerialDevicePathTest, PrefersAnyPortsEntryOverTheStandardPort) {
       {"nothing there: COM30 is ttyS29", 30, "/dev/ttyS29"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(SerialDevicePath(dir_, row.port), row.expected) << row.name;
+    EXPECT_EQ(SerialDevicePath(dir_.path(), row.port), row.expected) << row.name;
   }
-  EXPECT_EQ(PortLinkPath(dir_, 12), dir_ / "ports" / "COM12");
+  EXPECT_EQ(PortLinkPath(dir_.path(), 12), dir_ / "ports" / "COM12");
 }
 
 TEST(ClassifyOpenFailure, TellsPermissionFromBusyByTheDeviceRights) {
