@@ -14,23 +14,21 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/AppIcon.h"
 #include "app/CDashDlg.h"
 #include "app/DashTemplate.h"
 #include "app/DialogFont.h"
-#include "platform/fakes/FakeClock.h"
-#include "platform/fakes/FakeCounter.h"
 #include "platform/fakes/RecordingControl.h"
 #include "platform/instruments/AnalogDisplay.h"
 #include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/LabelControl.h"
 #include "platform/instruments/LedRectangle.h"
 #include "platform/instruments/Odometer.h"
-#include "platform/paths/ProgramPaths.h"
+#include "tests/support/IsolatedServices.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
 namespace {
@@ -39,45 +37,15 @@ namespace fs = std::filesystem;
 
 class Window : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "dashvell-window-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-    OverrideDataDirectory(dir_);
-    DashServices services;
-    services.makeSerialControl = [this] {
-      auto control = std::make_unique<RecordingControl>();
-      control->SetGetResult(CMSComm::kOpenState, Variant::Bool(false));
-      control->SetGetResult(CMSComm::kEventCode, Variant::I2(1));
-      serial_ = control.get();
-      return control;
-    };
-    services.counter = &counter_;
-    services.clock = &clock_;
-    services.showWarning = [this](QWidget*, const QString& caption, const QString& text) {
-      boxes_.push_back(caption + ": " + text);
-      if (onBox_) onBox_();
-    };
-    dlg_ = std::make_unique<CDashDlg>(std::move(services));
-  }
-  void TearDown() override {
-    dlg_.reset();
-    OverrideDataDirectory({});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dlg_ = std::make_unique<CDashDlg>(services_.Make()); }
 
   template <typename T>
   T* Item(int id) {
     return qobject_cast<T*>(dlg_->item(id));
   }
 
-  fs::path dir_;
-  FakeCounter counter_;
-  FakeClock clock_{{9, 5, 7}};
-  RecordingControl* serial_ = nullptr;
-  std::vector<QString> boxes_;
-  std::function<void()> onBox_;
+  testing::TempDataDirectory dir_{"window"};
+  testing::IsolatedServices services_;
   std::unique_ptr<CDashDlg> dlg_;
 };
 
@@ -221,7 +189,7 @@ TEST_F(Window, OpeningLoadsSettingsAndFirstPassShowsThem) {
   EXPECT_EQ(dlg_->radioValue(), 1);
   EXPECT_TRUE(fs::exists(dir_ / "dvlj1939.ini"));
   EXPECT_EQ(dlg_->state().portOpen, 1);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(services_.warnings.empty());
   // Nothing reaches the text boxes and radio buttons before the first push.
   EXPECT_TRUE(Item<QLineEdit>(1025)->text().isEmpty());
   EXPECT_FALSE(Item<QRadioButton>(1045)->isChecked());
@@ -328,39 +296,29 @@ TEST_F(Window, ExitReadsTheControlsBack) {
 
 TEST_F(Window, ControlErrorShownOnceWhileItsBoxIsOpen) {
   int nested = 0;
-  onBox_ = [&] {
+  services_.onWarning = [&] {
     // Passes that run while the box is open fail the same way.
     if (nested++ < 3) dlg_->Guarded([] { throw ControlError("COM1 is gone"); });
   };
   dlg_->Guarded([] { throw ControlError("COM1 is gone"); });
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_TRUE(boxes_[0].endsWith(QStringLiteral(": COM1 is gone")));
-  EXPECT_TRUE(boxes_[0].startsWith(QStringLiteral("app_tests")));
-  onBox_ = nullptr;
+  ASSERT_EQ(services_.warnings.size(), 1u);
+  EXPECT_EQ(services_.warnings[0].text, QStringLiteral("COM1 is gone"));
+  EXPECT_TRUE(services_.warnings[0].caption.startsWith(QStringLiteral("app_tests")));
+  services_.onWarning = nullptr;
   dlg_->Guarded([] { throw ControlError("COM1 is gone"); });  // box closed: shown again
-  EXPECT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(services_.warnings.size(), 2u);
 }
 
 TEST_F(Window, FailedOpenAtStartShowsTheControlsMessage) {
   dlg_.reset();
-  DashServices services;
-  services.makeSerialControl = [this] {
-    auto control = std::make_unique<RecordingControl>();
-    control->SetGetResult(CMSComm::kOpenState, Variant::Bool(false));
-    control->OnPut([](DispId id, const Variant& v) {
+  services_.onSerialMade = [](RecordingControl& control) {
+    control.OnPut([](DispId id, const Variant& v) {
       if (id == CMSComm::kOpenState && v.boolValue()) throw ControlError("no device for COM1");
     });
-    serial_ = control.get();
-    return control;
   };
-  services.counter = &counter_;
-  services.clock = &clock_;
-  services.showWarning = [this](QWidget*, const QString&, const QString& text) {
-    boxes_.push_back(text);
-  };
-  dlg_ = std::make_unique<CDashDlg>(std::move(services));
+  dlg_ = std::make_unique<CDashDlg>(services_.Make());
   dlg_->OnInitDialog();
-  EXPECT_EQ(boxes_, std::vector<QString>{QStringLiteral("no device for COM1")});
+  EXPECT_EQ(services_.WarningTexts(), std::vector<QString>{QStringLiteral("no device for COM1")});
   EXPECT_EQ(dlg_->state().portOpen, 0);
   EXPECT_TRUE(dlg_->item(1042)->isEnabled());
 }

@@ -2,17 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
-#include "platform/paths/ProgramPaths.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFormat.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
 namespace {
@@ -30,19 +29,6 @@ std::string Written(const std::string& port, bool can) {
 
 class SettingsFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "dashvell-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-    OverrideDataDirectory(dir_);
-  }
-  void TearDown() override {
-    OverrideDataDirectory({});
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path File() const { return dir_ / "dvlj1939.ini"; }
   void Write(const std::string& bytes) const { std::ofstream(File(), std::ios::binary) << bytes; }
   std::optional<std::string> Read() const {
@@ -54,11 +40,11 @@ class SettingsFolder : public ::testing::Test {
   }
   int EntriesInFolder() const {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++n;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.path())) ++n;
     return n;
   }
 
-  fs::path dir_;
+  testing::TempDataDirectory dir_{"settings"};
   CSettingsFile settings_;
 };
 
@@ -270,7 +256,7 @@ TEST_F(SettingsFolder, RewriteKeepsModeAndWritesThroughLink) {
 
 TEST_F(SettingsFolder, UnwritableFolderFailsWithoutClearingRequest) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
   VehicleState state;
   state.settingsDirty = 1;
   settings_.SaveSettings(state);

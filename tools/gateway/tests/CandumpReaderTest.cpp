@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/NamedRows.h"
+#include "tests/support/TempDir.h"
 #include "tools/gateway/CandumpReader.h"
 
 namespace dashvell {
@@ -92,14 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReplayLog : public ::testing::Test {
  protected:
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("dashvell-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+  testing::TempDir dir{"replay"};
+  std::filesystem::path path = dir / "truck.log";
   std::ostringstream report;
 
   void Write(const std::string& text) { std::ofstream(path) << text; }
-  ~ReplayLog() override { std::filesystem::remove(path); }
 };
 
 TEST_F(ReplayLog, KeepsTheLogsTimingScaledBySpeed) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/NamedRows.h"
+#include "tests/support/TempDir.h"
 #include "tools/gateway/CommandReader.h"
 #include "tools/gateway/GatewaySession.h"
 #include "tools/gateway/Scenario.h"
@@ -162,7 +163,8 @@ TEST(SessionRate, SendsTheAskedRecordsASecond) {
 }
 
 TEST(SessionReplay, AnswersEngineHoursFromTheLog) {
-  const auto path = std::filesystem::temp_directory_path() / "dashvell-session-replay.log";
+  const testing::TempDir dir("session-replay");
+  const auto path = dir / "truck.log";
   std::ofstream(path) << "(1.0) can0 18FEE500#14000000FFFFFFFF\n"   // 1.0 h
                          "(1.5) can0 18FEF700#FFFFFFFF1801FFFF\n";  // 14.0 V
   auto replay = std::make_unique<CandumpReplay>(path.string(), 1.0, false, std::cerr);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/NamedRows.h"
+#include "tests/support/TempDir.h"
 #include "tools/gateway/tests/Receiver.h"
 
 namespace dashvell {
@@ -49,11 +50,7 @@ double JsonNumber(const std::string& json, const std::string& key) {
 
 class GatewayTool : public ::testing::Test {
  protected:
-  fs::path dir =
-      fs::temp_directory_path() / ("dashvell-gateway-test-" + std::to_string(getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+  testing::TempDir dir{"gateway-tool"};
   std::string Gateway() const { return DASHVELL_GATEWAY; }
 };
 
@@ -105,9 +102,10 @@ class GatewayToolArgs : public GatewayTool, public ::testing::WithParamInterface
 TEST_P(GatewayToolArgs, AreRefused) {
   const BadArgs& c = GetParam();
   std::string args = c.args;
-  for (size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.string());
+  for (size_t at; (at = args.find("DIR")) != std::string::npos;)
+    args.replace(at, 3, dir.path().string());
   std::ofstream(dir / "plain-file") << "x";
-  Shelled r = Shell("cd " + dir.string() + " && " + Gateway() + " " + args);
+  Shelled r = Shell("cd " + dir.path().string() + " && " + Gateway() + " " + args);
   EXPECT_EQ(r.status, c.status) << r.out;
   EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_regular_file(dir / "plain-file")) << "a non-link is never replaced";
