@@ -8,7 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
+#include <QTest>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,7 +19,6 @@
 #include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/LedRectangle.h"
 #include "platform/instruments/Odometer.h"
-#include "platform/paths/ProgramPaths.h"
 
 extern char** environ;
 
@@ -27,22 +26,6 @@ namespace dashvell::e2e {
 
 double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-  const auto start = Clock::now();
-  // A short tick keeps the loop from sleeping past the deadline.
-  QTimer tick;
-  tick.start(10);
-  while (!done()) {
-    if (SecondsSince(start) >= seconds) return false;
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
-
-void PumpFor(double seconds) {
-  PumpUntil([] { return false; }, seconds);
 }
 
 long ResidentKb() {
@@ -90,6 +73,10 @@ const char* GatewayProgram() {
   return DASHVELL_GATEWAY_BIN;
 }
 
+const char* SaveLoopProgram() {
+  return DASHVELL_SAVE_LOOP_BIN;
+}
+
 Gateway::Gateway(fs::path link, fs::path workDir, std::vector<std::string> extraArgs)
     : link_(std::move(link)),
       stderrPath_(workDir / "gateway-stderr.txt"),
@@ -109,7 +96,7 @@ bool Gateway::Start() {
   ++run_;
   // The gateway replaces the link with its new pty; wait for the target to be live.
   const std::string marker = "listening on";
-  return PumpUntil(
+  return QTest::qWaitFor(
       [&] {
         size_t seen = 0;
         const std::string err = Stderr();
@@ -117,7 +104,7 @@ bool Gateway::Start() {
           ++seen;
         return seen >= size_t(run_) && fs::exists(link_);
       },
-      5);
+      5000);
 }
 
 void Gateway::Stop(bool kill) {
@@ -155,23 +142,15 @@ long Gateway::RecordsSent() const {
 }
 
 Rig::Rig() {
-  std::string dir = (fs::temp_directory_path() / "dashvell-e2e-XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) std::abort();
-  dir_ = dir;
   fs::create_directories(dir_ / "ports");
-  OverrideDataDirectory(dir_);
 }
 
 Rig::~Rig() {
   CloseWindow();
-  OverrideDataDirectory({});
-  std::error_code ec;
-  fs::permissions(settingsPath(), fs::perms::owner_all, ec);
-  fs::remove_all(dir_, ec);
 }
 
 std::unique_ptr<Gateway> Rig::MakeGateway(std::vector<std::string> extraArgs) {
-  return std::make_unique<Gateway>(portLink(), dir_, std::move(extraArgs));
+  return std::make_unique<Gateway>(portLink(), dir(), std::move(extraArgs));
 }
 
 CDashDlg& Rig::OpenWindow() {

@@ -1,28 +1,25 @@
 // What every end-to-end case needs: a data folder of its own, dashvell-gateway
-// as a child process on ports/COMn, the real window with a box presenter that
-// counts instead of blocking, and waits on the real event loop.
+// as a child process on ports/COMn and the real window with a box presenter
+// that counts instead of blocking. Cases wait on the real event loop with
+// QTest::qWaitFor and QTest::qWait.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CDashDlg.h"
+#include "tests/support/TempDataDirectory.h"
 
 namespace dashvell::e2e {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Runs the event loop until done() holds or the time is up; true if it held.
-bool PumpUntil(const std::function<bool()>& done, double seconds);
-// Runs the event loop for the given time, for what must NOT happen meanwhile.
-void PumpFor(double seconds);
 double SecondsSince(Clock::time_point t);
 
 // Resident memory of this process, in kB, from /proc/self/status.
@@ -36,8 +33,10 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& output = {});
 // Waits for it and returns its exit status, or -1 when it did not exit.
 int WaitExit(pid_t pid);
 
-// The gateway program and this test program, for the cases that run them.
+// The gateway program, and the program that saves the settings in a loop
+// until it is killed, for the cases that run them.
 const char* GatewayProgram();
+const char* SaveLoopProgram();
 
 // dashvell-gateway as a child, its stderr and received lines in files.
 class Gateway {
@@ -74,7 +73,7 @@ class Rig {
   Rig();
   ~Rig();
 
-  fs::path dir() const { return dir_; }
+  fs::path dir() const { return dir_.path(); }
   fs::path portLink(int n = 1) const { return dir_ / "ports" / ("COM" + std::to_string(n)); }
   fs::path settingsPath() const { return dir_ / "dvlj1939.ini"; }
 
@@ -96,7 +95,7 @@ class Rig {
   bool Enabled(int id) const;
 
  private:
-  fs::path dir_;
+  testing::TempDataDirectory dir_{"e2e"};
   std::vector<std::string> boxes_;
   std::unique_ptr<CDashDlg> dlg_;
 };

@@ -3,6 +3,7 @@
 // and Connect, and a gateway unplugged and plugged in again.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cmath>
 
 #include "tests/E2eHarness.h"
@@ -20,13 +21,14 @@ TEST(EndToEnd, InstrumentsShowTheDriveAndLampsFlash) {
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   CDashDlg& dlg = rig.OpenWindow();
 
-  ASSERT_TRUE(PumpUntil([&] { return !gateway->ReceivedLines().empty(); }, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gateway->ReceivedLines().empty(); }, 3000));
   const std::string first = gateway->ReceivedLines().front();
   EXPECT_TRUE(first.ends_with(" AT ST1")) << first;
 
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4)) << gateway->Stderr();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000)) << gateway->Stderr();
   // The readouts follow the decoded record at once.
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1018) > 0 && rig.Display(1026) > 100; }, 3));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return rig.Display(1018) > 0 && rig.Display(1026) > 100; }, 3000));
   EXPECT_NEAR(rig.Display(1021), 1460, 1);
   EXPECT_NEAR(rig.Display(1021), double(dlg.state().engineSpeedKrpm) * 1000, 0.01);
   EXPECT_NEAR(rig.Display(1018), 62, 1);
@@ -34,11 +36,13 @@ TEST(EndToEnd, InstrumentsShowTheDriveAndLampsFlash) {
   EXPECT_NEAR(rig.Display(1026), 214, 2);
 
   // The pointers ease onto the same values within about a second.
-  EXPECT_TRUE(PumpUntil(
-      [&] { return std::abs(rig.Pointer(1004) - double(dlg.state().engineSpeedKrpm)) < 1e-3; }, 3))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return std::abs(rig.Pointer(1004) - double(dlg.state().engineSpeedKrpm)) < 1e-3; },
+      3000))
       << rig.Pointer(1004);
-  EXPECT_TRUE(PumpUntil(
-      [&] { return std::abs(rig.Pointer(1005) - double(dlg.state().vehicleSpeedMph)) < 1e-2; }, 3))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return std::abs(rig.Pointer(1005) - double(dlg.state().vehicleSpeedMph)) < 1e-2; },
+      3000))
       << rig.Pointer(1005);
 
   // Cruise is steady; the active amber lamp blinks at half a second a phase.
@@ -46,7 +50,7 @@ TEST(EndToEnd, InstrumentsShowTheDriveAndLampsFlash) {
   EXPECT_TRUE(rig.Lit(1029));
   int toggles = 0;
   bool last = rig.Lit(1032);
-  PumpUntil(
+  (void)QTest::qWaitFor(
       [&] {
         if (rig.Lit(1032) != last) {
           last = !last;
@@ -55,7 +59,7 @@ TEST(EndToEnd, InstrumentsShowTheDriveAndLampsFlash) {
         EXPECT_TRUE(rig.Lit(1029));
         return toggles >= 3;
       },
-      3);
+      3000);
   EXPECT_GE(toggles, 3);
   EXPECT_FALSE(rig.Lit(1031)) << "the engine's red lamp is off in this drive";
   EXPECT_TRUE(rig.boxes().empty());
@@ -66,11 +70,12 @@ TEST(EndToEnd, LinkLossClearsValuesRepeatsStreamStartAndReturns) {
   auto gateway = rig.MakeGateway(With(kCruise, {"--silent-after", "3", "--silence-for", "4"}));
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   CDashDlg& dlg = rig.OpenWindow();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4)) << gateway->Stderr();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000)) << gateway->Stderr();
 
-  ASSERT_TRUE(PumpUntil([&] { return Contains(gateway->Stderr(), "link lost"); }, 6));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(gateway->Stderr(), "link lost"); }, 6000));
   const auto lost = Clock::now();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) == 0 && rig.Display(1018) == 0; }, 4));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return rig.Display(1021) == 0 && rig.Display(1018) == 0; }, 4000));
   const double cleared = SecondsSince(lost);
   std::printf("values cleared %.2f s after the gateway fell silent\n", cleared);
   // One to two seconds by the once-a-second watchdog, plus the next refresh
@@ -79,10 +84,10 @@ TEST(EndToEnd, LinkLossClearsValuesRepeatsStreamStartAndReturns) {
   EXPECT_EQ(dlg.state().engineSpeedKrpm, 0.0f);
   EXPECT_EQ(dlg.state().linkLost, 1);
 
-  ASSERT_TRUE(PumpUntil([&] { return Contains(gateway->Stderr(), "link back"); }, 8));
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(gateway->Stderr(), "link back"); }, 8000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 3000));
   EXPECT_NEAR(rig.Display(1021), 1460, 1);
-  EXPECT_TRUE(PumpUntil([&] { return dlg.state().linkLost == 0; }, 2));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.state().linkLost == 0; }, 2000));
 
   // The first "AT ST1" opened the stream; the silence drew one a second.
   const std::vector<double> starts = gateway->StreamStartTimes();
@@ -100,7 +105,7 @@ TEST(EndToEnd, DisconnectThenConnect) {
   auto gateway = rig.MakeGateway(kCruise);
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   CDashDlg& dlg = rig.OpenWindow();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4)) << gateway->Stderr();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000)) << gateway->Stderr();
   EXPECT_FALSE(rig.Enabled(1042));
   EXPECT_TRUE(rig.Enabled(1043));
 
@@ -109,7 +114,7 @@ TEST(EndToEnd, DisconnectThenConnect) {
   EXPECT_TRUE(rig.Enabled(1042));
   EXPECT_FALSE(rig.Enabled(1043));
   const size_t linesAtDisconnect = gateway->ReceivedLines().size();
-  PumpFor(2.2);
+  QTest::qWait(2200);
   EXPECT_EQ(rig.Display(1021), 0);
   // A closed port sends nothing, not even the stream start of the watchdog.
   EXPECT_EQ(gateway->ReceivedLines().size(), linesAtDisconnect);
@@ -119,8 +124,9 @@ TEST(EndToEnd, DisconnectThenConnect) {
   EXPECT_EQ(dlg.state().portOpen, 1);
   EXPECT_FALSE(rig.Enabled(1042));
   EXPECT_TRUE(rig.Enabled(1043));
-  EXPECT_TRUE(PumpUntil([&] { return gateway->StreamStartTimes().size() > startsBefore; }, 2));
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return gateway->StreamStartTimes().size() > startsBefore; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000));
   EXPECT_NEAR(rig.Display(1021), 1460, 1);
   EXPECT_TRUE(rig.boxes().empty());
 }
@@ -130,14 +136,14 @@ TEST(EndToEnd, UnpluggedGatewayRecoversWithoutOperator) {
   auto gateway = rig.MakeGateway(kCruise);
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   CDashDlg& dlg = rig.OpenWindow();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4)) << gateway->Stderr();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000)) << gateway->Stderr();
 
   gateway->Stop();  // the cable is pulled: the pty and its link go
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) == 0; }, 3));
-  PumpFor(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) == 0; }, 3000));
+  QTest::qWait(1000);
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();  // plugged in again, same link
 
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 8)) << gateway->Stderr();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 8000)) << gateway->Stderr();
   EXPECT_NEAR(rig.Display(1021), 1460, 1);
   EXPECT_EQ(dlg.state().portOpen, 1);
   EXPECT_TRUE(rig.Enabled(1043));

@@ -1,66 +1,23 @@
 // Faults of the link, end to end: a gateway that vanishes in the middle of a
 // record, line noise at full line rate, and ports that cannot be opened. Each
 // case checks what the operator sees and what the program keeps.
-#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLineEdit>
+#include <QTest>
 #include <cstdlib>
 #include <cstring>
 
 #include "settings/SettingsFile.h"
 #include "tests/E2eHarness.h"
+#include "tests/support/PtyPair.h"
 
 namespace dashvell::e2e {
 namespace {
-
-// A pseudo-terminal the test drives itself, linked where the gateway's would
-// be, for byte-exact cuts the gateway program cannot make.
-class OwnPty {
- public:
-  explicit OwnPty(const fs::path& link) : link_(link) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const fs::path temp = link.string() + ".own";
-    fs::remove(temp);
-    if (symlink(ptsname(master_), temp.c_str()) != 0) return;
-    ok_ = rename(temp.c_str(), link.c_str()) == 0;
-  }
-  ~OwnPty() { Vanish(); }
-  bool ok() const { return ok_; }
-
-  // What the program sent so far.
-  std::string Received() {
-    char buf[256];
-    for (;;) {
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      received_.append(buf, size_t(n));
-    }
-    return received_;
-  }
-  bool Write(const std::string& bytes) {
-    return ::write(master_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-  }
-  // The device goes away: the pty closes and its link is removed.
-  void Vanish() {
-    if (master_ < 0) return;
-    close(master_);
-    master_ = -1;
-    fs::remove(link_);
-  }
-
- private:
-  fs::path link_;
-  int master_ = -1;
-  bool ok_ = false;
-  std::string received_;
-};
 
 TEST(Faults, GatewayVanishesMidRecordAndReturns) {
   Rig rig;
@@ -76,32 +33,42 @@ TEST(Faults, GatewayVanishesMidRecordAndReturns) {
   auto gateway = rig.MakeGateway(kCruise);
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   CDashDlg& dlg = rig.OpenWindow();
-  ASSERT_TRUE(PumpUntil([&] { return dlg.state().tripMiles > 0; }, 5)) << gateway->Stderr();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.state().tripMiles > 0; }, 5000))
+      << gateway->Stderr();
   gateway->Stop(true);  // killed without a word; its link is left dangling
 
-  OwnPty pty(rig.portLink());
-  ASSERT_TRUE(pty.ok());
-  ASSERT_TRUE(PumpUntil([&] { return pty.Received().find("AT ST1") != std::string::npos; }, 6))
+  // A terminal the test drives itself, linked where the gateway's was, for
+  // byte-exact cuts the gateway program cannot make.
+  testing::PtyPair pty(rig.portLink());
+  ASSERT_TRUE(pty.ok()) << pty.error();
+  std::string received;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        received += pty.ReadAvailable();
+        return received.find("AT ST1") != std::string::npos;
+      },
+      6000))
       << "the program never asked the new device for its stream";
   // Whole records and then the first 11 bytes of the next one.
   ASSERT_TRUE(pty.Write(records.substr(0, 50 * 20 + 11)));
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 3000));
   const float tripBefore = dlg.state().tripMiles;
   ASSERT_GT(tripBefore, 0.0f);
   pty.Vanish();
 
   const auto gone = Clock::now();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) == 0 && rig.Display(1018) == 0; }, 4));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return rig.Display(1021) == 0 && rig.Display(1018) == 0; }, 4000));
   const double cleared = SecondsSince(gone);
   std::printf("values cleared %.2f s after the device vanished mid-record\n", cleared);
   EXPECT_LT(cleared, 2.3);  // the watchdog's one to two seconds and a refresh pass
   EXPECT_TRUE(rig.boxes().empty()) << rig.boxes().front();
 
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 8)) << gateway->Stderr();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 8000)) << gateway->Stderr();
   EXPECT_NEAR(rig.Display(1021), 1460, 1);
   EXPECT_GE(dlg.state().tripMiles, tripBefore);
-  EXPECT_TRUE(PumpUntil([&] { return dlg.state().tripMiles > tripBefore; }, 3));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.state().tripMiles > tripBefore; }, 3000));
   EXPECT_GE(rig.Odometer(1019), double(tripBefore));
   EXPECT_TRUE(rig.boxes().empty()) << rig.boxes().front();
 }
@@ -118,8 +85,8 @@ TEST(Faults, NoiseBetweenRecordsAtLineRate) {
   auto gateway = rig.MakeGateway(With(kCruise, {"--rate", "288", "--noise", "20"}));
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   CDashDlg& dlg = rig.OpenWindow();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4)) << gateway->Stderr();
-  PumpFor(2);  // let the allocator and the caches settle
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000)) << gateway->Stderr();
+  QTest::qWait(2000);  // let the allocator and the caches settle
   const long rssBefore = ResidentKb();
 
   const double seconds = NoiseSeconds();
@@ -128,7 +95,7 @@ TEST(Faults, NoiseBetweenRecordsAtLineRate) {
   int onValue = 0;
   const auto start = Clock::now();
   double nextSample = 0;
-  PumpUntil(
+  (void)QTest::qWaitFor(
       [&] {
         const double t = SecondsSince(start);
         if (t >= nextSample) {
@@ -139,7 +106,7 @@ TEST(Faults, NoiseBetweenRecordsAtLineRate) {
         }
         return t >= seconds;
       },
-      seconds + 1);
+      int(1000 * (seconds + 1)));
   const long rssAfter = ResidentKb();
   gateway->Stop();
   const long sent = gateway->RecordsSent();
@@ -184,8 +151,9 @@ TEST(Faults, MissingPortShowsOneBoxAndConnectRetries) {
 
   // The program runs on: the passes push the port name and clock, quietly.
   auto* portBox = qobject_cast<QLineEdit*>(dlg.item(1025));
-  EXPECT_TRUE(PumpUntil([&] { return portBox->text() == "COM30" && !dlg.clockText().empty(); }, 2));
-  PumpFor(2.2);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return portBox->text() == "COM30" && !dlg.clockText().empty(); }, 2000));
+  QTest::qWait(2200);
   EXPECT_EQ(rig.boxes().size(), 1u);
 
   rig.Click(1042);
@@ -198,7 +166,7 @@ TEST(Faults, MissingPortShowsOneBoxAndConnectRetries) {
   rig.Click(1042);
   EXPECT_EQ(rig.boxes().size(), 2u);
   EXPECT_EQ(dlg.state().portOpen, 1);
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000));
 }
 
 // Root opens any device whatever its mode, so the case runs again as nobody.
@@ -237,7 +205,7 @@ TEST(Faults, PortWithoutPermissionShowsOneBoxAndConnectRetries) {
   ASSERT_EQ(rig.boxes().size(), 1u);
   EXPECT_NE(rig.boxes()[0].find("permission"), std::string::npos) << rig.boxes()[0];
   EXPECT_EQ(dlg.state().portOpen, 0);
-  PumpFor(2.2);
+  QTest::qWait(2200);
   EXPECT_EQ(rig.boxes().size(), 1u);
 
   rig.Click(1042);
@@ -247,7 +215,7 @@ TEST(Faults, PortWithoutPermissionShowsOneBoxAndConnectRetries) {
   rig.Click(1042);
   EXPECT_EQ(rig.boxes().size(), 2u);
   EXPECT_EQ(dlg.state().portOpen, 1);
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 4));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000));
 }
 
 }  // namespace

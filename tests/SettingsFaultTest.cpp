@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <QTest>
 #include <fstream>
 #include <random>
 
@@ -41,11 +42,12 @@ TEST_P(SettingsFaults, NoBoxRunKeptNextStartReadable) {
   if (c.before) c.before(rig);
   CDashDlg& dlg = rig.OpenWindow();
   if (c.during) c.during(rig);
-  rig.Click(1044);  // the voltmeter follows J1939 from now on
-  PumpFor(2.3);     // two housekeeping passes try to save
+  rig.Click(1044);     // the voltmeter follows J1939 from now on
+  QTest::qWait(2300);  // two housekeeping passes try to save
   EXPECT_EQ(dlg.state().voltFromCan, 1);
   EXPECT_TRUE(rig.boxes().empty()) << rig.boxes().front();
-  EXPECT_TRUE(PumpUntil([&] { return rig.Display(1021) > 0; }, 3)) << "the program stopped";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 3000))
+      << "the program stopped";
 
   rig.OpenWindow();  // the next start
   EXPECT_EQ(rig.dlg().state().voltFromCan, c.voltFromCanNextStart);
@@ -80,9 +82,8 @@ TEST(SettingsPowerLoss, KilledDuringSavesLeavesOldOrNewFile) {
   const std::string can = SavedText(1);
   ASSERT_NE(adc, can);
   std::mt19937 random(7);
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   for (int round = 0; round < 20; ++round) {
-    const pid_t pid = Spawn({self, "--save-loop", rig.dir().string()});
+    const pid_t pid = Spawn({SaveLoopProgram(), rig.dir().string()});
     ASSERT_GT(pid, 0);
     usleep(useconds_t(1000 + random() % 30000));
     kill(pid, SIGKILL);
