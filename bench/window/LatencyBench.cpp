@@ -9,8 +9,6 @@
 // refresh passes themselves ran against their 100 ms schedule, and the
 // latencies with the lateness of the pass that showed each record taken out.
 //   bench_latency [RECORDS]   (default 1000)
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,18 +19,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <vector>
 
+#include "app/ProgramLook.h"
 #include "bench/window/BenchWindow.h"
 #include "core/GatewayRecord.h"
 #include "core/j1939/DataAccess.h"
 #include "core/j1939/Identifier.h"
 #include "dash/ResourceIds.h"
 #include "platform/instruments/AnalogDisplay.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
 namespace {
@@ -42,33 +42,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
-
-// The gateway's end: a pty master whose slave is linked as ports/COM1.
-struct FarEnd {
-  int fd = -1;
-  explicit FarEnd(const std::filesystem::path& dataDir) {
-    fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0) std::abort();
-    std::filesystem::create_directories(dataDir / "ports");
-    std::filesystem::create_symlink(::ptsname(fd), dataDir / "ports" / "COM1");
-  }
-  ~FarEnd() { ::close(fd); }
-  // What the dashboard sends (its commands) is read and dropped.
-  void Drain() {
-    char buf[256];
-    while (::read(fd, buf, sizeof buf) > 0) {
-    }
-  }
-  bool Write(const GatewayRecord& r) {
-    size_t done = 0;
-    while (done < r.size()) {
-      ssize_t n = ::write(fd, r.data() + done, r.size() - done);
-      if (n < 0) return false;
-      done += size_t(n);
-    }
-    return true;
-  }
-};
 
 // CCVS from the engine with the wheel-based speed's raw value (1/256 km/h).
 GatewayRecord SpeedRecord(GatewayRecordWriter& writer, uint16_t raw) {
@@ -173,13 +146,19 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 int Run(int records) {
-  bench::TempDataDirectory dir;
-  FarEnd far(dir.path());
+  testing::TempDataDirectory dir{"bench-latency"};
+  // The gateway's end, linked as ports/COM1.
+  testing::PtyPair far(dir / "ports" / "COM1");
+  if (!far.ok()) {
+    std::fprintf(stderr, "bench_latency: %s\n", far.error().c_str());
+    return 1;
+  }
   auto dlg = bench::MakeRealWindow();
   dlg->OnInitDialog();
   dlg->show();
-  QSocketNotifier commands(far.fd, QSocketNotifier::Read);
-  QObject::connect(&commands, &QSocketNotifier::activated, [&far] { far.Drain(); });
+  // What the dashboard sends (its commands) is read and dropped.
+  QSocketNotifier commands(far.fd(), QSocketNotifier::Read);
+  QObject::connect(&commands, &QSocketNotifier::activated, [&far] { far.ReadAvailable(); });
   auto* shown = dynamic_cast<AnalogDisplay*>(dlg->item(kIdcSpeedReadout));
   if (!shown || dlg->state().portOpen == 0) {
     std::fprintf(stderr, "bench_latency: the window did not open its port\n");
@@ -190,7 +169,7 @@ int Run(int records) {
   std::uniform_int_distribution<int> phaseUs(0, 100000);
   // Warm up: the link is live and the first passes are done.
   for (int i = 0; i < 10; ++i) {
-    far.Write(SpeedRecord(writer, uint16_t(5000 + i)));
+    if (!far.Write(SpeedRecord(writer, uint16_t(5000 + i)))) return 1;
     PumpFor(std::chrono::milliseconds(100));
   }
   std::vector<double> latencies;
@@ -247,7 +226,7 @@ int Run(int records) {
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  dashvell::bench::ApplyProgramLook();
+  dashvell::ApplyProgramLook();
   const int records = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   return dashvell::Run(records);
 }

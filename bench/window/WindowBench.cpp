@@ -8,16 +8,21 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "app/ProgramLook.h"
 #include "bench/window/BenchWindow.h"
+#include "tests/support/IsolatedServices.h"
+#include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
 namespace {
 
-// The window opened the way the tests open it: wrappers attached, shown and
-// painted once, but without its own timers, so only the benchmark runs passes.
+// The window opened the way the tests open it, with nothing from outside
+// changing what it shows: wrappers attached, shown and painted once, but
+// without its own timers, so only the benchmark runs passes.
 struct BenchDash {
-  bench::TempDataDirectory dir;
-  std::unique_ptr<CDashDlg> dlg = bench::MakeIsolatedWindow();
+  testing::TempDataDirectory dir{"bench-window"};
+  testing::IsolatedServices services;
+  std::unique_ptr<CDashDlg> dlg = std::make_unique<CDashDlg>(services.Make());
   BenchDash() {
     dlg->DoDataExchange(false);
     dlg->show();
@@ -95,7 +100,7 @@ BENCHMARK(BM_RefreshPassBusy)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  dashvell::bench::ApplyProgramLook();
+  dashvell::ApplyProgramLook();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
