@@ -9,6 +9,7 @@
 
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "settings/SettingsFile.h"
