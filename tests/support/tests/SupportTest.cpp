@@ -1,0 +1,98 @@
+// What the suites rely on from the shared support: temporary folders that
+// leave nothing behind, a data directory that is restored, and a pty pair
+// whose link leads to the terminal the test writes at.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/paths/ProgramPaths.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TempDataDirectory.h"
+#include "tests/support/TempDir.h"
+
+namespace dashvell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TempDir, IsFreshAndGoesWithEverythingInItEvenAReadOnlyFolder) {
+  fs::path made;
+  {
+    testing::TempDir a("support"), b("support");
+    made = a.path();
+    EXPECT_NE(a.path(), b.path());
+    EXPECT_TRUE(fs::is_empty(a.path()));
+    EXPECT_EQ(a.path().filename().string().rfind("support-", 0), 0u) << a.path();
+    fs::create_directories(a / "locked" / "inner");
+    std::ofstream(a / "locked" / "inner" / "file") << "x";
+    fs::permissions(a / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  EXPECT_FALSE(fs::exists(made)) << made;
+}
+
+TEST(TempDataDirectory, IsTheProgramsDataDirectoryWhileItLives) {
+  const fs::path before = DataDirectory();
+  {
+    testing::TempDataDirectory dir("support");
+    EXPECT_EQ(DataDirectory(), dir.path());
+  }
+  EXPECT_EQ(DataDirectory(), before);
+}
+
+class PtyPairTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pty_.ok()) << pty_.error(); }
+
+  // The program's end, opened through the link as the serial control does.
+  int OpenThroughLink() { return ::open(Link().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK); }
+  fs::path Link() const { return dir_ / "ports" / "COM1"; }
+
+  testing::TempDir dir_{"support"};
+  testing::PtyPair pty_{Link()};
+};
+
+TEST_F(PtyPairTest, LinkNamesTheTerminalAndCarriesBytesBothWays) {
+  EXPECT_EQ(fs::read_symlink(Link()), fs::path(pty_.device()));
+  const int program = OpenThroughLink();
+  ASSERT_GE(program, 0);
+  ASSERT_TRUE(pty_.Write("AT DV=12.6V\r\n"));
+  std::string got(32, '\0');
+  ssize_t n = -1;
+  for (int i = 0; i < 100 && n <= 0; ++i, ::usleep(10000)) n = ::read(program, got.data(), 32);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(got.substr(0, std::size_t(n)), "AT DV=12.6V\r\n");
+
+  ASSERT_EQ(::write(program, "AT ST1\r\nAT EH\r\n", 15), 15);
+  EXPECT_EQ(pty_.Read(8), "AT ST1\r\n");
+  EXPECT_EQ(pty_.Read(7), "AT EH\r\n");
+  EXPECT_EQ(pty_.ReadAvailable(), "");
+  ::close(program);
+}
+
+TEST_F(PtyPairTest, VanishingClosesTheTerminalAndRemovesTheLink) {
+  pty_.Vanish();
+  EXPECT_EQ(pty_.fd(), -1);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Link())));
+  EXPECT_FALSE(pty_.Write("late"));
+  EXPECT_EQ(pty_.ReadAvailable(), "");
+}
+
+TEST(PtyPair, ReplacesAStaleLinkButNoPlainFile) {
+  testing::TempDir dir("support");
+  fs::create_symlink(dir / "unplugged", dir / "COM1");
+  testing::PtyPair linked(dir / "COM1");
+  EXPECT_TRUE(linked.ok()) << linked.error();
+  EXPECT_EQ(fs::read_symlink(dir / "COM1"), fs::path(linked.device()));
+
+  std::ofstream(dir / "COM2") << "not a device";
+  testing::PtyPair refused(dir / "COM2");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().find("not a symbolic link"), std::string::npos) << refused.error();
+}
+
+}  // namespace
+}  // namespace dashvell
