@@ -165,8 +165,7 @@ TEST_F(Window, CaptionsFit) {
 TEST_F(Window, RadioPairShowsNoneCanAdc) {
   auto* can = Item<QRadioButton>(1044);
   auto* adc = Item<QRadioButton>(1045);
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     int32_t value;
     bool can, adc;
   };
@@ -349,8 +348,7 @@ TEST_F(Window, EveryInstrumentShowsItsOwnField) {
   // Long enough for every pointer to reach its value.
   for (int pass = 0; pass < 30; ++pass) dlg_->OnTimer(1);
 
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     int id;
     double shown;
   };
@@ -392,8 +390,7 @@ TEST_F(Window, EveryInstrumentShowsItsOwnField) {
 // Each flag lights its own lamp and no other, on its first active pass.
 TEST_F(Window, EveryLampShowsItsOwnFlag) {
   dlg_->OnInitDialog();
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     int32_t VehicleState::*flag;
     int id;
   };

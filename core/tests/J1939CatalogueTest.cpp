@@ -19,8 +19,7 @@ namespace {
 using dashvell::PrintTo;  // names the rows in gtest's printouts
 using Data = std::array<uint8_t, 8>;
 
-struct GroupCase {
-  const char* name;
+struct GroupCase : NamedRow {
   const ParameterGroup* group;
   uint32_t pgn;
   const char* acronym;
@@ -71,8 +70,7 @@ TEST(Group, EveryListedGroupHasItsOwnPgn) {
   }
 }
 
-struct ParameterCase {
-  const char* name;
+struct ParameterCase : NamedRow {
   const Parameter* parameter;
   uint32_t spn;
   uint32_t pgn;
@@ -123,8 +121,7 @@ TEST_P(Spn, GroupPositionResolutionOffset) {
 
 INSTANTIATE_TEST_SUITE_P(J1939, Spn, ::testing::ValuesIn(kParameters), RowName());
 
-struct StatusCase {
-  const char* name;
+struct StatusCase : NamedRow {
   const StatusField* field;
   uint32_t spn;
   uint32_t pgn;
@@ -170,8 +167,7 @@ TEST(TwoBitField, WritingOneLeavesTheOtherBitsOfItsByte) {
   EXPECT_EQ(d[3], 0xFD);
 }
 
-struct LampByteCase {
-  const char* name;
+struct LampByteCase : NamedRow {
   bool red, amber;
   uint8_t byte;
 };
@@ -191,8 +187,7 @@ TEST_P(Dm1LampStatus, Byte) {
 
 INSTANTIATE_TEST_SUITE_P(J1939, Dm1LampStatus, ::testing::ValuesIn(kLampBytes), RowName());
 
-struct RawCase {
-  const char* name;
+struct RawCase : NamedRow {
   const Parameter* parameter;
   double metric;
   uint32_t raw;
@@ -245,8 +240,7 @@ TEST(Transport, PduFormats) {
   EXPECT_EQ(kFirstPdu2Format, 240);
 }
 
-struct IdCase {
-  const char* name;
+struct IdCase : NamedRow {
   const ParameterGroup* group;
   uint8_t source;
   uint8_t destination;

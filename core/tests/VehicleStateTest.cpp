@@ -65,8 +65,7 @@ constexpr const char* kClearedByClearVehicleState =
     "tripDistanceMiles totalDistanceMiles canVolts engineRedLamp engineAmberLamp transRedLamp "
     "transAmberLamp brakeRedLamp brakeAmberLamp waterInFuel cruiseActive frameSeen hoursSeen";
 
-struct ResetCase {
-  const char* name;
+struct ResetCase : NamedRow {
   void (*reset)(VehicleState&);
   std::string changed;  // in the field table's order
 };

@@ -287,8 +287,7 @@ TEST_F(SerialControlTest, SettingsTheDeviceRefusesCloseThePort) {
 TEST_F(SerialControlTest, MisuseIsAnErrorNotASilentSuccess) {
   PtyPair pty(Link());
   ASSERT_TRUE(pty.ok()) << pty.error();
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     bool open;
     DispId id;
     Variant value;

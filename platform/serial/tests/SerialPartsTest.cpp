@@ -63,8 +63,7 @@ TEST_F(SerialDevicePathTest, PrefersAnyPortsEntryOverTheStandardPort) {
   std::filesystem::create_symlink("/dev/null", dir_ / "ports" / "COM1");
   std::filesystem::create_symlink(dir_ / "nowhere", dir_ / "ports" / "COM2");
   std::ofstream(dir_ / "ports" / "COM3") << "";
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     int port;
     std::filesystem::path expected;
   } rows[] = {
@@ -81,8 +80,7 @@ TEST_F(SerialDevicePathTest, PrefersAnyPortsEntryOverTheStandardPort) {
 }
 
 TEST(ClassifyOpenFailure, TellsPermissionFromBusyByTheDeviceRights) {
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     QSerialPort::SerialPortError error;
     bool exists;
     bool accessible;
@@ -107,8 +105,7 @@ TEST(ClassifyOpenFailure, TellsPermissionFromBusyByTheDeviceRights) {
 TEST(SerialFailureText, NamesPortDeviceAndWhatToDoInOneSentence) {
   const SerialFailureContext context{7, "/dev/ttyUSB0", "/opt/dash/ports/COM7", "115200,n,8,1.5",
                                      "Unsupported operation"};
-  struct Row {
-    const char* name;
+  struct Row : NamedRow {
     SerialFailure failure;
     std::vector<std::string> mentions;
   } rows[] = {
