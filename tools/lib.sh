@@ -10,8 +10,10 @@ dv_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Configures DIR from the repository with the given options when it has no
 # cache yet, or again when the cache holds another value for one of the
 # given -DNAME=VALUE options (compilers aside: the cache keeps them as full
-# paths, and a folder never changes compiler); then builds the targets (all when none are
-# given) with as many jobs as there are cores.
+# paths, and a folder never changes compiler); then builds the targets (all
+# when none are given) with as many jobs as there are cores. DASHVELL_STRICT
+# in the environment, when set (ON or OFF), is passed on as one more option,
+# so CI can make every warning an error without touching the callers.
 cmake_build() {
   local dir=$1 options=() option name value cached configure=0
   shift
@@ -20,6 +22,7 @@ cmake_build() {
     shift
   done
   [[ $# -gt 0 ]] && shift
+  [[ -n ${DASHVELL_STRICT:-} ]] && options+=("-DDASHVELL_STRICT=$DASHVELL_STRICT")
 
   if [[ ! -f $dir/CMakeCache.txt ]]; then
     configure=1
