@@ -45,9 +45,9 @@ std::optional<float> VoltageReplyValue(std::span<const uint8_t> line) {
   return volts;
 }
 
-void ParseVoltageReply(std::span<const uint8_t> line, VehicleState& state) {
+bool ParseVoltageReply(std::span<const uint8_t> line, VehicleState& state) {
   const std::optional<float> volts = VoltageReplyValue(line);
-  if (!volts) return;
+  if (!volts) return false;
   // The first reply after a reset of the count may answer a request sent
   // before it and is only counted; the count stays at 2 from then on.
   if (state.adcReplyCount == 0) {
@@ -57,6 +57,7 @@ void ParseVoltageReply(std::span<const uint8_t> line, VehicleState& state) {
     state.adcReplyCount = 2;
   }
   state.adcReplySeen = 1;
+  return true;
 }
 
 }  // namespace dashvell

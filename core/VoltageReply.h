@@ -19,6 +19,7 @@ std::optional<float> VoltageReplyValue(std::span<const uint8_t> line);
 // Applies a completed reply line: a voltage reply is counted (saturating at
 // 2) and sets adcReplySeen; the first one after the count was reset only
 // primes the count, later ones set adcVolts. Other lines change nothing.
-void ParseVoltageReply(std::span<const uint8_t> line, VehicleState& state);
+// True when the line was a voltage reply.
+bool ParseVoltageReply(std::span<const uint8_t> line, VehicleState& state);
 
 }  // namespace dashvell

@@ -23,6 +23,16 @@ inline constexpr Position kTpCmPgn{6, 3};
 inline constexpr Position kTpDtSequence{1, 1};
 inline constexpr Position kTpDtMessageBytes{2, 7};
 
+// What a BAM may carry: more than one frame's 8 bytes, at most 255 packets
+// of 7; the announced packet count is the size in whole packets.
+inline constexpr uint16_t kBamMinSize = 9;
+inline constexpr uint16_t kBamMaxSize = 255 * 7;  // 1785
+constexpr uint32_t BamPacketsFor(uint32_t messageSize) {
+  return (messageSize + kTpDtMessageBytes.width - 1) / kTpDtMessageBytes.width;
+}
+// Tr: a receiver gives a transfer up when its next packet is later than this.
+inline constexpr uint32_t kBamPacketTimeoutMs = 750;
+
 // Request: the PGN asked for.
 inline constexpr Position kRequestedPgn{1, 3};
 

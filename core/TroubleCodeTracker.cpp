@@ -1,0 +1,162 @@
+#include "core/TroubleCodeTracker.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dashvell {
+namespace {
+
+bool SameFault(const j1939::Dtc& a, const j1939::Dtc& b) {
+  return a.spn == b.spn && a.fmi == b.fmi;
+}
+
+bool SameCodes(std::span<const TroubleCodeTracker::ActiveCode> a,
+               std::span<const TroubleCodeTracker::ActiveCode> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return x.dtc == y.dtc; });
+}
+
+}  // namespace
+
+TroubleCodeTracker::TroubleCodeTracker()
+    : buffers_(new uint8_t[size_t(kAddressCount) * j1939::kBamMaxSize]),
+      codes_(new ActiveCode[size_t(kAddressCount + 1) * kMaxCodes]) {}
+
+void TroubleCodeTracker::Handle(const GatewayFrame& frame, uint8_t pf) {
+  const uint8_t source = frame.Sa();
+  if (pf == kDm1Format) {
+    // A single frame: its eight bytes are the whole message.
+    ApplyMessage(source, frame.Data().data(), frame.Data().size());
+  } else if (pf == kTpCmFormat) {
+    OnAnnouncement(source, frame.Data());
+  } else {
+    OnPacket(source, frame.Data());
+  }
+}
+
+void TroubleCodeTracker::OnAnnouncement(uint8_t source, DataBytes data) {
+  // Requests to send, clear to send and aborts belong to addressed
+  // transfers; only a BAM opens or ends one here.
+  if (j1939::RawOf(data, j1939::kTpCmControl) != j1939::kBamControl) return;
+  Transfer& t = transfers_[source];
+  const uint32_t size = j1939::RawOf(data, j1939::kTpCmMessageSize);
+  const uint32_t packets = j1939::RawOf(data, j1939::kTpCmPacketCount);
+  const uint32_t pgn = j1939::RawOf(data, j1939::kTpCmPgn);
+  // Another group's transfer, or one that contradicts itself, ends the
+  // source's DM1 transfer: its packets could not be told apart.
+  if (pgn != j1939::kDm1.pgn || size < j1939::kBamMinSize || size > j1939::kBamMaxSize ||
+      packets != j1939::BamPacketsFor(size)) {
+    t.open = false;
+    return;
+  }
+  t = Transfer{true, uint8_t(packets), 1, uint16_t(size), nowMs_};
+}
+
+void TroubleCodeTracker::OnPacket(uint8_t source, DataBytes data) {
+  Transfer& t = transfers_[source];
+  if (!t.open) return;
+  const uint32_t sequence = j1939::RawOf(data, j1939::kTpDtSequence);
+  if (sequence != t.next) {
+    // Missing, repeated or out of order: the message cannot be trusted.
+    t.open = false;
+    return;
+  }
+  constexpr size_t kPerPacket = j1939::kTpDtMessageBytes.width;
+  std::memcpy(BufferOf(source) + (sequence - 1) * kPerPacket,
+              data.data() + j1939::kTpDtMessageBytes.firstByte - 1, kPerPacket);
+  t.lastMs = nowMs_;
+  if (sequence < t.packets) {
+    ++t.next;
+    return;
+  }
+  t.open = false;
+  ApplyMessage(source, BufferOf(source), t.size);
+}
+
+void TroubleCodeTracker::ApplyMessage(uint8_t source, const uint8_t* message, size_t size) {
+  Source& s = sources_[source];
+  // The new list goes to the scratch list first: codes still active keep the
+  // time they were first seen, the others go to history.
+  ActiveCode* fresh = ActiveOf(0) + size_t(kAddressCount) * kMaxCodes;
+  size_t count = 0;
+  for (size_t at = j1939::kDm1FirstCodeByte - 1; at + j1939::kDtcBytes <= size;
+       at += j1939::kDtcBytes) {
+    const j1939::Dtc dtc = j1939::DtcAt(message + at);
+    if (j1939::IsNoCodeFiller(dtc.spn)) continue;
+    fresh[count++] = {dtc, nowMs_};
+  }
+  const std::span<ActiveCode> old(ActiveOf(source), s.reporting ? s.count : 0);
+  for (size_t i = 0; i < count; ++i) {
+    for (const ActiveCode& was : old) {
+      if (SameFault(was.dtc, fresh[i].dtc)) {
+        fresh[i].firstSeenMs = was.firstSeenMs;
+        break;
+      }
+    }
+  }
+  for (const ActiveCode& was : old) {
+    const bool stays = std::any_of(fresh, fresh + count,
+                                   [&](const ActiveCode& c) { return SameFault(c.dtc, was.dtc); });
+    if (!stays) Retire(source, was, s.lastMessageMs);
+  }
+
+  const uint8_t lamp = message[j1939::kDm1LampStatusByte - 1];
+  const uint8_t flash = message[j1939::kDm1FlashStatusByte - 1];
+  if (!s.reporting || s.lamp != lamp || s.flash != flash ||
+      !SameCodes(old, std::span<const ActiveCode>(fresh, count))) {
+    ++changes_;
+  }
+  std::copy(fresh, fresh + count, ActiveOf(source));
+  s = Source{true, lamp, flash, uint16_t(count), nowMs_};
+}
+
+void TroubleCodeTracker::Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs) {
+  ++changes_;
+  const auto end = history_.begin() + long(historyCount_);
+  auto it = std::find_if(history_.begin(), end, [&](const PastCode& p) {
+    return p.source == source && SameFault(p.dtc, code.dtc);
+  });
+  if (it != end) {
+    it->dtc = code.dtc;
+    it->firstSeenMs = std::min(it->firstSeenMs, code.firstSeenMs);
+    it->lastSeenMs = lastSeenMs;
+    ++it->spells;
+    return;
+  }
+  if (historyCount_ < kHistoryCapacity) {
+    it = history_.begin() + long(historyCount_++);
+  } else {
+    // Full: the code seen least recently makes room.
+    it = std::min_element(history_.begin(), history_.end(),
+                          [&](const PastCode& a, const PastCode& b) {
+                            return nowMs_ - a.lastSeenMs > nowMs_ - b.lastSeenMs;
+                          });
+  }
+  *it = PastCode{source, code.dtc, code.firstSeenMs, lastSeenMs, 1};
+}
+
+void TroubleCodeTracker::StopReporting(uint8_t source) {
+  Source& s = sources_[source];
+  for (const ActiveCode& code : Codes(source)) Retire(source, code, s.lastMessageMs);
+  s = Source{};
+  ++changes_;
+}
+
+void TroubleCodeTracker::AdvanceTo(uint32_t nowMs) {
+  nowMs_ = nowMs;
+  // Differences of the wrapping counter stay right across its wrap.
+  for (Transfer& t : transfers_) {
+    if (t.open && nowMs - t.lastMs > j1939::kBamPacketTimeoutMs) t.open = false;
+  }
+  for (int a = 0; a < kAddressCount; ++a) {
+    const Source& s = sources_[a];
+    if (s.reporting && nowMs - s.lastMessageMs > kSourceTimeoutMs) StopReporting(uint8_t(a));
+  }
+}
+
+size_t TroubleCodeTracker::TransfersUnderWay() const {
+  return size_t(std::count_if(transfers_.begin(), transfers_.end(),
+                              [](const Transfer& t) { return t.open; }));
+}
+
+}  // namespace dashvell

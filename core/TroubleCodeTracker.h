@@ -1,0 +1,140 @@
+// The active trouble codes (DM1) of every controller on the bus, from single
+// frames and from whole BAM transfers (J1939-21), and the codes that went
+// inactive during the run. Fed every decoded frame; all storage is reserved
+// at construction and the pages of sources that never send stay untouched.
+// Time is an input: until AdvanceTo is first called nothing ever times out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "core/GatewayFrame.h"
+#include "core/j1939/Addresses.h"
+#include "core/j1939/Diagnostics.h"
+#include "core/j1939/ParameterGroups.h"
+#include "core/j1939/Transport.h"
+
+namespace dashvell {
+
+class TroubleCodeTracker {
+ public:
+  static constexpr int kAddressCount = 256;
+  // A DM1 of the largest BAM: two lamp bytes, then whole codes.
+  static constexpr size_t kMaxCodes = (j1939::kBamMaxSize - 2) / j1939::kDtcBytes;  // 445
+  static constexpr size_t kHistoryCapacity = 256;
+  // A controller that sends no DM1 for this long has stopped reporting.
+  static constexpr uint32_t kSourceTimeoutMs = 3000;
+
+  // An active code and the time of the first message that held it.
+  struct ActiveCode {
+    j1939::Dtc dtc;
+    uint32_t firstSeenMs;
+  };
+  // A code that was active earlier in the run: from the first to the last
+  // message that held it, and in how many separate spells.
+  struct PastCode {
+    uint8_t source;
+    j1939::Dtc dtc;
+    uint32_t firstSeenMs;
+    uint32_t lastSeenMs;
+    uint32_t spells;
+  };
+
+  TroubleCodeTracker();
+  TroubleCodeTracker(const TroubleCodeTracker&) = delete;
+  TroubleCodeTracker& operator=(const TroubleCodeTracker&) = delete;
+
+  // Every decoded frame, in order. Anything but a DM1 or a transport frame
+  // to the global address costs a few comparisons.
+  void Observe(const GatewayFrame& frame) {
+    if (frame.Edp() || frame.Dp()) return;
+    const uint8_t pf = frame.Pf();
+    if (pf == kDm1Format
+            ? frame.Ps() == kDm1Extension
+            : (pf == kTpCmFormat || pf == kTpDtFormat) && frame.Ps() == j1939::kGlobalAddress) {
+      Handle(frame, pf);
+    }
+  }
+
+  // The millisecond counter now; drops transfers whose next packet is late
+  // and moves the codes of controllers that stopped reporting to history.
+  void AdvanceTo(uint32_t nowMs);
+
+  // Whether the controller at `address` has sent a DM1 that still stands.
+  bool Reporting(uint8_t address) const { return sources_[address].reporting; }
+  // Its last DM1's lamp status byte and flash byte.
+  uint8_t LampStatus(uint8_t address) const { return sources_[address].lamp; }
+  uint8_t FlashStatus(uint8_t address) const { return sources_[address].flash; }
+  // Its active codes, in the order of its last DM1; the filler is no code.
+  std::span<const ActiveCode> Codes(uint8_t address) const {
+    return {ActiveOf(address), sources_[address].count};
+  }
+  uint32_t LastMessageMs(uint8_t address) const { return sources_[address].lastMessageMs; }
+
+  // Codes no longer active, at most kHistoryCapacity, the least recently
+  // seen evicted first; in no particular order.
+  std::span<const PastCode> History() const { return {history_.data(), historyCount_}; }
+
+  // Moves on whenever anything above changes: readers redraw only then.
+  uint64_t Changes() const { return changes_; }
+  // BAM transfers under way, for tests and the fuzzer.
+  size_t TransfersUnderWay() const;
+
+  // Bytes reserved at construction.
+  static constexpr size_t ReservedBytes() {
+    return sizeof(TroubleCodeTracker) + size_t(kAddressCount) * j1939::kBamMaxSize +
+           size_t(kAddressCount + 1) * kMaxCodes * sizeof(ActiveCode);
+  }
+
+ private:
+  static constexpr uint8_t kDm1Format = j1939::PduFormat(j1939::kDm1);
+  static constexpr uint8_t kDm1Extension = uint8_t(j1939::kDm1.pgn);
+  static constexpr uint8_t kTpCmFormat = j1939::PduFormat(j1939::kTpCm);
+  static constexpr uint8_t kTpDtFormat = j1939::PduFormat(j1939::kTpDt);
+
+  struct Transfer {
+    bool open;
+    uint8_t packets;  // announced
+    uint8_t next;     // the sequence number expected
+    uint16_t size;    // announced message size
+    uint32_t lastMs;  // announcement or last packet
+  };
+  struct Source {
+    bool reporting;
+    uint8_t lamp;
+    uint8_t flash;
+    uint16_t count;
+    uint32_t lastMessageMs;
+  };
+
+  void Handle(const GatewayFrame& frame, uint8_t pf);
+  void OnAnnouncement(uint8_t source, DataBytes data);
+  void OnPacket(uint8_t source, DataBytes data);
+  // One whole DM1 message from `source`.
+  void ApplyMessage(uint8_t source, const uint8_t* message, size_t size);
+  void Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs);
+  void StopReporting(uint8_t source);
+
+  ActiveCode* ActiveOf(uint8_t address) { return codes_.get() + size_t(address) * kMaxCodes; }
+  const ActiveCode* ActiveOf(uint8_t address) const {
+    return codes_.get() + size_t(address) * kMaxCodes;
+  }
+  uint8_t* BufferOf(uint8_t address) {
+    return buffers_.get() + size_t(address) * j1939::kBamMaxSize;
+  }
+
+  std::array<Transfer, kAddressCount> transfers_{};
+  std::array<Source, kAddressCount> sources_{};
+  // Left uninitialised: each is read only as far as it was written.
+  std::unique_ptr<uint8_t[]> buffers_;   // one BAM reassembly buffer per source
+  std::unique_ptr<ActiveCode[]> codes_;  // kMaxCodes per source, then a scratch list
+  std::array<PastCode, kHistoryCapacity> history_{};
+  size_t historyCount_ = 0;
+  uint32_t nowMs_ = 0;
+  uint64_t changes_ = 0;
+};
+
+}  // namespace dashvell
