@@ -119,9 +119,10 @@ class Tracked {
   VehicleState state;
   TroubleCodeTracker codes;
   ReceiveStream stream{state, &codes};
+  GatewayRecordWriter writer;  // so that no shifted window passes
 
   void Feed(const Frame& f) {
-    const GatewayRecord r = EncodeGatewayRecord(f.id, f.data);
+    const GatewayRecord r = writer.Encode(f.id, f.data);
     stream.ReceiveBytes(r.data(), r.size());
   }
   void Feed(const Frames& frames) {
@@ -427,8 +428,9 @@ TEST(Lamps, UnchangedByTheTracker) {
   Tracked with;
   testing::StreamFixture without;
   for (size_t i = 0; i < all.size(); ++i) {
-    with.Feed(all[i]);
-    without.FeedFrame(all[i].id, all[i].data);
+    const GatewayRecord r = with.writer.Encode(all[i].id, all[i].data);
+    with.stream.ReceiveBytes(r.data(), r.size());
+    without.Feed(r);
     const VehicleState& a = with.state;
     const VehicleState& b = without.state;
     ASSERT_EQ(std::vector<int32_t>({a.engineRedLamp, a.engineAmberLamp, a.transRedLamp,
@@ -442,6 +444,7 @@ TEST(Lamps, UnchangedByTheTracker) {
     }
   }
   EXPECT_GT(with.codes.Changes(), 0u);
+  EXPECT_EQ(with.stream.FramesDecoded(), all.size());
 }
 
 // --- The receive counters -------------------------------------------------------

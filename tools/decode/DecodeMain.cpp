@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/ReceiveStream.h"
+#include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "tools/decode/StateJson.h"
 
@@ -27,7 +28,15 @@ Prints one line of JSON on standard output: every field the receive path
 writes, by its name in the vehicle state (engineSpeedKrpm ... totalDistanceMiles,
 canVolts, the six lamp flags, waterInFuel, cruiseActive, frameSeen, hoursSeen,
 adcVolts, adcReplyCount, adcReplySeen), then "frames", the number of 20-byte
-windows that passed the checksum and were decoded. Values print as the stored
+windows that passed the checksum and were decoded, then "troubleCodes": the
+active trouble codes (DM1, single frames and whole BAM transfers) of every
+controller whose last DM1 holds any, sources in ascending order, each
+source's codes in the order of its last complete DM1 message:
+  "troubleCodes":[{"source":0,"spn":110,"fmi":16,"cm":0,"oc":1},...]
+source is the J1939 source address, spn the suspect parameter number, fmi
+the failure mode, cm the conversion method bit and oc the occurrence count;
+[] when no controller reports a code. No time is taken from the capture, so
+nothing times out: a controller's codes stand until its next DM1. Values print as the stored
 float or double widened to double, in the shortest text that reads back to
 that double (a float 12.3 prints 12.300000190734863); flags and counters
 print as integers. Nothing is ever cleared: the values are what the stream
@@ -84,7 +93,8 @@ int main(int argc, char** argv) {
   }
 
   dashvell::VehicleState state;
-  dashvell::ReceiveStream stream(state);
+  dashvell::TroubleCodeTracker codes;
+  dashvell::ReceiveStream stream(state, &codes);
   unsigned char chunk[1 << 16];
   bool written = true;
   for (;;) {
@@ -100,14 +110,14 @@ int main(int argc, char** argv) {
       const uint64_t before = stream.FramesDecoded();
       stream.ReceiveByte(chunk[i]);
       if (each && stream.FramesDecoded() != before) {
-        written = written && PrintLine(dashvell::StateJson(state, stream.FramesDecoded()));
+        written = written && PrintLine(dashvell::StateJson(state, stream.FramesDecoded(), codes));
       }
     }
     if (each) written = written && std::fflush(stdout) == 0;
   }
   if (!fromStdin) ::close(in);
 
-  if (!each) written = PrintLine(dashvell::StateJson(state, stream.FramesDecoded()));
+  if (!each) written = PrintLine(dashvell::StateJson(state, stream.FramesDecoded(), codes));
   if (!written || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "dashvell-decode: cannot write standard output: %s\n",
                  std::strerror(errno));

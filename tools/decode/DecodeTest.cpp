@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/GatewayRecord.h"
+#include "core/ReceiveStream.h"
+#include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "tests/support/NamedRows.h"
 #include "tools/decode/StateJson.h"
@@ -56,6 +59,36 @@ TEST(StateJson, EveryReceivedFieldInOrder) {
             "\"transRedLamp\":0,\"transAmberLamp\":0,\"brakeRedLamp\":0,\"brakeAmberLamp\":1,"
             "\"waterInFuel\":0,\"cruiseActive\":0,\"frameSeen\":0,\"hoursSeen\":0,"
             "\"adcVolts\":0,\"adcReplyCount\":2,\"adcReplySeen\":0,\"frames\":7}");
+}
+
+// Codes as the stream saw them: sources ascending whatever the order they
+// came in, each source's codes in its message's order, the filler left out.
+TEST(StateJson, TroubleCodesBySourceInMessageOrder) {
+  VehicleState s;
+  TroubleCodeTracker codes;
+  ReceiveStream stream(s, &codes);
+  GatewayRecordWriter writer;  // so that no shifted window passes
+  auto feed = [&](uint32_t id, const std::array<uint8_t, 8>& data) {
+    const GatewayRecord r = writer.Encode(id, data);
+    stream.ReceiveBytes(r.data(), r.size());
+  };
+  // SA 61: a 10-byte DM1 in a BAM: SPN 3719 FMI 16 OC 1, then SPN 3251 FMI 0
+  // CM 1 OC 4.
+  feed(0x1CECFF3D, {32, 10, 0, 2, 0xFF, 0xCA, 0xFE, 0x00});
+  feed(0x1CEBFF3D, {1, 0x04, 0xFF, 0x87, 0x0E, 0x10, 0x01, 0xB3});
+  feed(0x1CEBFF3D, {2, 0x0C, 0x00, 0x84, 0xFF, 0xFF, 0xFF, 0xFF});
+  // SA 0: SPN 110 FMI 16 OC 2; SA 11: no active code.
+  feed(0x18FECA00, {0x04, 0xFF, 0x6E, 0x00, 0x10, 0x02, 0xFF, 0xFF});
+  feed(0x18FECA0B, {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
+  const std::string json = StateJson(s, stream.FramesDecoded(), codes);
+  EXPECT_EQ(json.substr(json.find("\"frames\"")),
+            "\"frames\":5,\"troubleCodes\":["
+            "{\"source\":0,\"spn\":110,\"fmi\":16,\"cm\":0,\"oc\":2},"
+            "{\"source\":61,\"spn\":3719,\"fmi\":16,\"cm\":0,\"oc\":1},"
+            "{\"source\":61,\"spn\":3251,\"fmi\":0,\"cm\":1,\"oc\":4}]}");
+  EXPECT_EQ(json.substr(0, json.find(",\"troubleCodes\"")) + "}",
+            StateJson(s, stream.FramesDecoded()))
+      << "the keys before it as they were";
 }
 
 // --- The program itself -----------------------------------------------------
@@ -118,7 +151,7 @@ TEST(DecodeProgram, ExampleRecordFromAFile) {
   EXPECT_EQ(Lines(r.out), 1);
   EXPECT_NE(r.out.find("{\"engineSpeedKrpm\":2,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(",\"frameSeen\":1,"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(",\"frames\":1}\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(",\"frames\":1,\"troubleCodes\":[]}\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
 }
 
@@ -151,7 +184,7 @@ TEST(DecodeProgram, EachPrintsALinePerDecodedWindow) {
   EXPECT_EQ(frames, 17);  // one per record of the capture
   EXPECT_EQ(Lines(each.out), frames);
   // The capture ends with voltage replies, after the last window.
-  EXPECT_NE(each.out.find("\"frames\":1}\n"), std::string::npos);
+  EXPECT_NE(each.out.find("\"frames\":1,\"troubleCodes\":[]}\n"), std::string::npos);
   EXPECT_NE(each.out.rfind("\"adcReplyCount\":0,"), std::string::npos);
   EXPECT_EQ(once.out.find("\"adcReplyCount\":0,"), std::string::npos);
 }
@@ -165,7 +198,7 @@ TEST(DecodeProgram, EachWithoutFramesPrintsNothing) {
 TEST(DecodeProgram, EmptyInputPrintsTheStartingState) {
   const Result r = RunDecode("-");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, StateJson(VehicleState{}, 0) + "\n");
+  EXPECT_EQ(r.out, StateJson(VehicleState{}, 0, TroubleCodeTracker{}) + "\n");
 }
 
 struct FailureCase : NamedRow {
@@ -199,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Decode, DecodeFailure, ::testing::ValuesIn(kFailures), 
 TEST(DecodeProgram, HelpDescribesTheOutput) {
   const Result r = RunDecode("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"--each", "standard input", "frames", "12.300000190734863"}) {
+  for (const char* word :
+       {"--each", "standard input", "frames", "12.300000190734863", "troubleCodes", "fmi"}) {
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
 }
@@ -213,7 +247,12 @@ TEST(DecodeProgram, SampleCaptureDecodes) {
         "\"totalDistanceMiles\":155343.18416245168,", "\"canVolts\":14,",
         "\"engineRedLamp\":0,\"engineAmberLamp\":1,\"transRedLamp\":1,\"transAmberLamp\":0,",
         "\"cruiseActive\":1,", "\"hoursSeen\":1,", "\"adcVolts\":12.600000381469727,",
-        "\"adcReplyCount\":2,\"adcReplySeen\":1,"}) {
+        "\"adcReplyCount\":2,\"adcReplySeen\":1,",
+        // The engine's single-frame DM1 and the transmission's BAM.
+        "\"troubleCodes\":[{\"source\":0,\"spn\":110,\"fmi\":3,\"cm\":0,\"oc\":1},"
+        "{\"source\":3,\"spn\":124,\"fmi\":14,\"cm\":0,\"oc\":1},"
+        "{\"source\":3,\"spn\":680,\"fmi\":0,\"cm\":0,\"oc\":14},"
+        "{\"source\":3,\"spn\":191,\"fmi\":8,\"cm\":0,\"oc\":2}]}"}) {
     EXPECT_NE(r.out.find(field), std::string::npos) << field << " in " << r.out;
   }
 }

@@ -67,7 +67,8 @@ const SampleFrame kFrames[] = {
     {j1939::kTpDt,
      kTransmission,
      {1, j1939::LampStatusByte(true, false), 0xFF, 0x7C, 0x00, 0x0E, 0x01, 0xA8}},
-    {j1939::kTpDt, kTransmission, {2, 0x02, 0x00, 0x0E, 0x01, 0xFF, 0xFF, 0xFF}},
+    // Codes SPN 124 FMI 14, SPN 680 FMI 0 (14 occurrences), SPN 191 FMI 8.
+    {j1939::kTpDt, kTransmission, {2, 0x02, 0x00, 0x0E, 0xBF, 0x00, 0x08, 0x02}},
 };
 
 // The gateway answers a voltage request with a reply line; the first one

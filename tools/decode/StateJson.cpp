@@ -31,4 +31,22 @@ std::string StateJson(const VehicleState& state, uint64_t frames) {
   return json;
 }
 
+std::string StateJson(const VehicleState& state, uint64_t frames, const TroubleCodeTracker& codes) {
+  std::string json = StateJson(state, frames);
+  json.pop_back();
+  json += ",\"troubleCodes\":[";
+  bool first = true;
+  for (int source = 0; source < TroubleCodeTracker::kAddressCount; ++source) {
+    for (const TroubleCodeTracker::ActiveCode& c : codes.Codes(uint8_t(source))) {
+      if (!first) json += ',';
+      first = false;
+      json += "{\"source\":" + std::to_string(source) + ",\"spn\":" + std::to_string(c.dtc.spn) +
+              ",\"fmi\":" + std::to_string(c.dtc.fmi) + ",\"cm\":" + std::to_string(c.dtc.cm) +
+              ",\"oc\":" + std::to_string(c.dtc.oc) + "}";
+    }
+  }
+  json += "]}";
+  return json;
+}
+
 }  // namespace dashvell

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 
 namespace dashvell {
@@ -17,5 +18,10 @@ std::string FormatJsonNumber(double value);
 // {"engineSpeedKrpm":...,"frames":N}: every field the receive path writes,
 // by its name in VehicleState, then the number of decoded windows.
 std::string StateJson(const VehicleState& state, uint64_t frames);
+
+// The same, then "troubleCodes": every reporting controller's active codes,
+// sources ascending, each source's codes in the order of its last DM1:
+// [{"source":0,"spn":110,"fmi":16,"cm":0,"oc":1},...], [] when none.
+std::string StateJson(const VehicleState& state, uint64_t frames, const TroubleCodeTracker& codes);
 
 }  // namespace dashvell
