@@ -23,24 +23,38 @@ enum class Group {
   kTrf1,
   kDm1Engine,
   kDm1Transmission,
-  kDm1Brakes
+  kDm1Brakes,
+  kDm1ExhaustEmission,
+  kDm1Cab
 };
 
 struct Broadcast {
   Group group;
   double period;  // seconds
   double offset;  // first transmission, so that the groups do not bunch up
+  // Sends only while it has trouble codes to report.
+  bool onlyWithCodes = false;
 };
 
 constexpr Broadcast kBroadcasts[] = {
-    {Group::kEec1, 0.020, 0.000},    {Group::kEec2, 0.100, 0.005},
-    {Group::kCcvs, 0.100, 0.025},    {Group::kLfe, 0.100, 0.045},
-    {Group::kEt1, 1.0, 0.110},       {Group::kEflP1, 1.0, 0.210},
-    {Group::kIc1, 1.0, 0.310},       {Group::kDd, 1.0, 0.410},
-    {Group::kVep1, 1.0, 0.510},      {Group::kOi, 1.0, 0.610},
-    {Group::kVd, 1.0, 0.710},        {Group::kTrf1, 1.0, 0.810},
-    {Group::kDm1Engine, 1.0, 0.150}, {Group::kDm1Transmission, 1.0, 0.450},
+    {Group::kEec1, 0.020, 0.000},
+    {Group::kEec2, 0.100, 0.005},
+    {Group::kCcvs, 0.100, 0.025},
+    {Group::kLfe, 0.100, 0.045},
+    {Group::kEt1, 1.0, 0.110},
+    {Group::kEflP1, 1.0, 0.210},
+    {Group::kIc1, 1.0, 0.310},
+    {Group::kDd, 1.0, 0.410},
+    {Group::kVep1, 1.0, 0.510},
+    {Group::kOi, 1.0, 0.610},
+    {Group::kVd, 1.0, 0.710},
+    {Group::kTrf1, 1.0, 0.810},
+    {Group::kDm1Engine, 1.0, 0.150},
+    {Group::kDm1Transmission, 1.0, 0.450},
     {Group::kDm1Brakes, 1.0, 0.750},
+    // Half a packet gap apart, so that the two BAMs' packets alternate.
+    {Group::kDm1ExhaustEmission, 1.0, 0.300, true},
+    {Group::kDm1Cab, 1.0, 0.325, true},
 };
 
 constexpr double kBamPacketGap = 0.050;  // J1939-21 allows 50 to 200 ms
@@ -77,8 +91,23 @@ std::vector<CanFrame> Build(Group g, const VehicleValues& v) {
       return Dm1Frames(v.transmission, j1939::kTransmissionAddress);
     case Group::kDm1Brakes:
       return Dm1Frames(v.brakes, j1939::kBrakesAddress);
+    case Group::kDm1ExhaustEmission:
+      return Dm1Frames(v.exhaustEmission, j1939::kExhaustEmissionAddress);
+    case Group::kDm1Cab:
+      return Dm1Frames(v.cab, j1939::kCabControllerAddress);
   }
   return {};
+}
+
+bool HasCodes(Group g, const VehicleValues& v) {
+  switch (g) {
+    case Group::kDm1ExhaustEmission:
+      return !v.exhaustEmission.codes.empty();
+    case Group::kDm1Cab:
+      return !v.cab.codes.empty();
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -91,7 +120,9 @@ BroadcastSchedule::BroadcastSchedule(ValuesAt values) : values_(std::move(values
 
 double BroadcastSchedule::NaturalRate() {
   double rate = 0;
-  for (const Broadcast& b : kBroadcasts) rate += 1 / b.period;
+  for (const Broadcast& b : kBroadcasts) {
+    if (!b.onlyWithCodes) rate += 1 / b.period;
+  }
   return rate;
 }
 
@@ -111,20 +142,24 @@ double BroadcastSchedule::NextDue() const {
 }
 
 TimedFrame BroadcastSchedule::PopNext(double valuesTime) {
-  const size_t i = Earliest();
-  Pending p = pending_[i];
-  if (p.entry < 0) {
-    pending_.erase(pending_.begin() + long(i));
-    return {p.due, p.frame};
+  for (;;) {
+    const size_t i = Earliest();
+    Pending p = pending_[i];
+    if (p.entry < 0) {
+      pending_.erase(pending_.begin() + long(i));
+      return {p.due, p.frame};
+    }
+    const Broadcast& b = kBroadcasts[p.entry];
+    // Counting periods from the offset keeps the schedule free of drift.
+    pending_[i].due += b.period;
+    const VehicleValues v = values_(valuesTime);
+    if (b.onlyWithCodes && !HasCodes(b.group, v)) continue;
+    std::vector<CanFrame> frames = Build(b.group, v);
+    for (size_t k = 1; k < frames.size(); ++k) {
+      pending_.push_back({p.due + double(k) * kBamPacketGap, -1, frames[k]});
+    }
+    return {p.due, frames.front()};
   }
-  const Broadcast& b = kBroadcasts[p.entry];
-  // Counting periods from the offset keeps the schedule free of drift.
-  pending_[i].due += b.period;
-  std::vector<CanFrame> frames = Build(b.group, values_(valuesTime));
-  for (size_t k = 1; k < frames.size(); ++k) {
-    pending_.push_back({p.due + double(k) * kBamPacketGap, -1, frames[k]});
-  }
-  return {p.due, frames.front()};
 }
 
 }  // namespace dashvell

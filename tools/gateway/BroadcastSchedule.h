@@ -1,6 +1,7 @@
 // When each parameter group goes on the bus: the broadcast rates of real
 // trucks (EEC1 every 20 ms; EEC2, CCVS, LFE every 100 ms; the rest and the
-// three DM1 every second), staggered, with BAM packets 50 ms apart.
+// three DM1 every second, and two more controllers' DM1 while they have codes),
+// staggered, with BAM packets 50 ms apart.
 #pragma once
 
 #include <cstdint>

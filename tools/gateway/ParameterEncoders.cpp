@@ -130,10 +130,9 @@ std::vector<uint8_t> Dm1Message(const Diagnostics& d) {
   // Lamp status, then the flash byte (unused).
   std::vector<uint8_t> m{j1939::LampStatusByte(d.redStop, d.amberWarning), 0xFF};
   for (const TroubleCode& c : d.codes) {
-    m.push_back(uint8_t(c.spn));
-    m.push_back(uint8_t(c.spn >> 8));
-    m.push_back(uint8_t(((c.spn >> 16) & 7) << 5 | (c.fmi & 0x1F)));
-    m.push_back(uint8_t(c.occurrences & 0x7F));  // conversion method 0
+    m.resize(m.size() + j1939::kDtcBytes);
+    // Conversion method 0: the SPN layout of J1939-73 version 4.
+    j1939::PutDtc(&m[m.size() - j1939::kDtcBytes], {c.spn, c.fmi, 0, c.occurrences});
   }
   if (d.codes.empty()) m.insert(m.end(), 4, 0);  // "no active codes"
   while (m.size() < 8) m.push_back(0xFF);

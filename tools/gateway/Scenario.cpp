@@ -28,8 +28,8 @@ constexpr Phase kPhases[] = {
   {"cruise control",                     15, 1450,   62,   38,  45,  192,  52,   14,   95,   6.5, 13.9, 168,  67.0, kCruise},
   {"cruise, engine amber lamp",          12, 1460,   62,   40,  48,  214,  50,   15,   97,   6.8, 13.9, 172,  66.7, kCruise | kEngineAmber},
   {"slowing down, ABS amber lamp",       12,  650,    0,    0,   5,  200,  42,    0,   90,   0.6, 13.9, 165,  66.6, kBrakesAmber},
-  {"stopped, transmission red lamp",     10,  650,    0,    0,  12,  195,  42,    0,   88,   0.7, 14.0, 160,  66.6, kTransmissionRed},
-  {"water in fuel",                       8,  650,    0,    0,  12,  193,  42,    0,   86,   0.7, 14.0, 158,  66.5, kWaterInFuel},
+  {"stopped, transmission red lamp",     10,  650,    0,    0,  12,  195,  42,    0,   88,   0.7, 14.0, 160,  66.6, kTransmissionRed | kAftertreatmentAndCab},
+  {"water in fuel",                       8,  650,    0,    0,  12,  193,  42,    0,   86,   0.7, 14.0, 158,  66.5, kWaterInFuel | kAftertreatmentAndCab},
   {"values not available",                8,  650,    0,    0,  12,  192,  42,    0,   86,   0.7, 14.0, 156,  66.5, kSomeNotAvailable},
   {"engine off",                          4,    0,    0,    0,   0,  190,   0,    0,   85,   0.0, 12.5, 155,  66.5, 0},
 };
@@ -45,6 +45,16 @@ const std::array<TroubleCode, 3> kTransmissionCodes{{
     {191, 8, 2},  // output shaft speed abnormal
 }};
 const std::array<TroubleCode, 1> kBrakesCodes{{{789, 2, 1}}};  // wheel speed sensor erratic
+const std::array<TroubleCode, 4> kExhaustEmissionCodes{{
+    {3719, 16, 1},  // particulate filter soot load high
+    {3251, 0, 2},   // particulate filter differential pressure high
+    {4364, 18, 1},  // SCR conversion efficiency low
+    {1761, 17, 3},  // diesel exhaust fluid tank level low
+}};
+const std::array<TroubleCode, 2> kCabCodes{{
+    {171, 4, 1},  // ambient air temperature sensor shorted low
+    {639, 9, 5},  // J1939 network: abnormal update rate
+}};
 
 struct Timeline {
   std::array<double, std::size(kPhases) + 1> start{};  // phase start times
@@ -156,6 +166,8 @@ VehicleValues ScenarioValuesAt(double t) {
   v.engine = Dm1Of(p.flags & kEngineAmber, false, kEngineCodes);
   v.transmission = Dm1Of(p.flags & kTransmissionRed, true, kTransmissionCodes);
   v.brakes = Dm1Of(p.flags & kBrakesAmber, false, kBrakesCodes);
+  v.exhaustEmission = Dm1Of(p.flags & kAftertreatmentAndCab, false, kExhaustEmissionCodes);
+  if (p.flags & kAftertreatmentAndCab) v.cab.codes.assign(kCabCodes.begin(), kCabCodes.end());
   if (p.flags & kSomeNotAvailable) {
     v.oilPressurePsi = v.boostPsi = v.inletAirTempF = v.fuelEconomyMpg = v.transOilTempF =
         kNotAvailable;

@@ -15,10 +15,13 @@ namespace dashvell {
 enum PhaseFlag : uint32_t {
   kCruise = 1 << 0,
   kWaterInFuel = 1 << 1,
-  kEngineAmber = 1 << 2,      // single-frame DM1, one trouble code
-  kTransmissionRed = 1 << 3,  // BAM DM1, three trouble codes
-  kBrakesAmber = 1 << 4,      // single-frame DM1 from the ABS controller
-  kSomeNotAvailable = 1 << 5  // oil pressure, boost, inlet air, economy, transmission oil
+  kEngineAmber = 1 << 2,       // single-frame DM1, one trouble code
+  kTransmissionRed = 1 << 3,   // BAM DM1, three trouble codes
+  kBrakesAmber = 1 << 4,       // single-frame DM1 from the ABS controller
+  kSomeNotAvailable = 1 << 5,  // oil pressure, boost, inlet air, economy, transmission oil
+  // BAM DM1 from the exhaust emission controller and the cab controller,
+  // their packets interleaved; both silent otherwise.
+  kAftertreatmentAndCab = 1 << 6
 };
 
 // Every value moves in a straight line from the end of the previous phase to

@@ -52,6 +52,9 @@ struct VehicleValues {
   bool cruiseActive = false;
   bool waterInFuel = false;
   Diagnostics engine, transmission, brakes;
+  // Controllers the dashboard has no lamps for; silent while they have no
+  // code, so that only their BAMs go on the bus.
+  Diagnostics exhaustEmission, cab;
 };
 
 }  // namespace dashvell

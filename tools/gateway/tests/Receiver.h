@@ -1,5 +1,6 @@
-// Test helper: the dashboard's own receive core, fed with what the simulated
-// gateway produces, so that encoders are checked against the real decoding.
+// Test helper: the dashboard's own receive core with a trouble-code tracker,
+// fed with what the simulated gateway produces, so that encoders are checked
+// against the real decoding.
 #pragma once
 
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
+#include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "tools/gateway/CanFrame.h"
 
@@ -15,7 +17,8 @@ namespace dashvell::testing {
 
 struct Receiver {
   VehicleState state;
-  ReceiveStream stream{state};
+  TroubleCodeTracker codes;
+  ReceiveStream stream{state, &codes};
   GatewayRecordWriter writer;
 
   void Feed(std::span<const uint8_t> bytes) { stream.ReceiveBytes(bytes.data(), bytes.size()); }

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/TroubleCodeTracker.h"
+#include "core/j1939/Addresses.h"
+#include "core/j1939/ParameterGroups.h"
 #include "tests/support/NamedRows.h"
 #include "tools/gateway/BroadcastSchedule.h"
 #include "tools/gateway/Scenario.h"
@@ -19,7 +24,14 @@ struct Seen {
   std::map<std::string, bool> lit;
   std::map<uint32_t, size_t> perPgn;
   size_t records = 0;
+  // Trouble codes as "SA:SPN/FMI": active at some sample, in history at the end.
+  std::set<std::string> active, history;
+  std::vector<uint8_t> transportSenders;  // source of each TP.CM and TP.DT, in order
 };
+
+std::string CodeName(uint8_t sa, const j1939::Dtc& dtc) {
+  return std::to_string(sa) + ":" + std::to_string(dtc.spn) + "/" + std::to_string(dtc.fmi);
+}
 
 Seen DriveOnce() {
   Seen s;
@@ -30,9 +42,18 @@ Seen DriveOnce() {
     TimedFrame f = schedule.PopNext(schedule.NextDue());
     ++s.perPgn[PgnOf(f.frame.id)];
     ++s.records;
+    const uint8_t pf = uint8_t(f.frame.id >> 16);
+    if (pf == j1939::PduFormat(j1939::kTpCm) || pf == j1939::PduFormat(j1939::kTpDt)) {
+      s.transportSenders.push_back(uint8_t(f.frame.id));
+    }
+    rx.stream.SetTime(uint32_t(f.due * 1000));
     rx.Feed(f.frame);
     if (f.due < nextSample) continue;
     nextSample += 0.1;
+    for (int sa = 0; sa < TroubleCodeTracker::kAddressCount; ++sa) {
+      for (const auto& c : rx.codes.Codes(uint8_t(sa)))
+        s.active.insert(CodeName(uint8_t(sa), c.dtc));
+    }
     const VehicleState& v = rx.state;
     const std::pair<const char*, double> values[] = {
         {"rpm", v.engineSpeedKrpm},  {"mph", v.vehicleSpeedMph},   {"oil", v.oilPressurePsi},
@@ -51,6 +72,7 @@ Seen DriveOnce() {
     for (auto [name, on] : flags) s.lit[name] = s.lit[name] || on;
   }
   EXPECT_EQ(rx.stream.FramesDecoded(), s.records) << "no shifted window may pass";
+  for (const auto& p : rx.codes.History()) s.history.insert(CodeName(p.source, p.dtc));
   return s;
 }
 
@@ -89,6 +111,51 @@ TEST(Drive, LightsEveryLampItPromises) {
     EXPECT_TRUE(Drive().lit.at(lamp)) << lamp;
   }
   EXPECT_FALSE(Drive().lit.at("engineRed"));
+}
+
+// What a technician sees in the trouble-code window over one loop, written
+// out as "source address:SPN/FMI": each code is active for a while, then
+// clears or its controller falls silent, and it is in the history.
+struct CodeCase {
+  const char* name;
+  const char* code;
+};
+
+const CodeCase kDriveCodes[] = {
+    {"EngineCoolantSingleFrame", "0:110/16"},
+    {"TransmissionOilTemperatureByBam", "3:177/0"},
+    {"TransmissionInputShaftByBam", "3:161/2"},
+    {"TransmissionOutputShaftByBam", "3:191/8"},
+    {"BrakesWheelSensorClears", "11:789/2"},
+    {"SootLoadFromTheExhaustEmissionController", "61:3719/16"},
+    {"FilterPressureFromTheExhaustEmissionController", "61:3251/0"},
+    {"ScrEfficiencyFromTheExhaustEmissionController", "61:4364/18"},
+    {"DefLevelFromTheExhaustEmissionController", "61:1761/17"},
+    {"AmbientSensorFromTheCabController", "49:171/4"},
+    {"NetworkFromTheCabController", "49:639/9"},
+};
+
+class DriveCode : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(DriveCode, ActiveThenInHistory) {
+  EXPECT_TRUE(Drive().active.count(GetParam().code));
+  EXPECT_TRUE(Drive().history.count(GetParam().code));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DriveCode, ::testing::ValuesIn(kDriveCodes), RowName());
+
+TEST(Drive, NoOtherCodes) {
+  EXPECT_EQ(Drive().active.size(), std::size(kDriveCodes));
+}
+
+// The exhaust emission controller's and the cab controller's BAMs run at the
+// same time, their frames alternating.
+TEST(Drive, InterleavesTwoBams) {
+  const std::vector<uint8_t>& senders = Drive().transportSenders;
+  const uint8_t a = j1939::kExhaustEmissionAddress, b = j1939::kCabControllerAddress;
+  const std::vector<uint8_t> alternating = {a, b, a, b, a, b};
+  EXPECT_NE(std::search(senders.begin(), senders.end(), alternating.begin(), alternating.end()),
+            senders.end());
 }
 
 TEST(Drive, NotAvailableValuesReadAsTheirClearedValues) {
