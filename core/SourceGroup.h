@@ -28,6 +28,19 @@ constexpr std::optional<SourceGroup> Pdu1SourceGroup(uint8_t sourceAddress) {
   }
 }
 
+// The address of the group's controller (J1939 preferred addresses).
+constexpr uint8_t SourceAddressOf(SourceGroup group) {
+  switch (group) {
+    case SourceGroup::transmission:
+      return j1939::kTransmissionAddress;
+    case SourceGroup::brakes:
+      return j1939::kBrakesAddress;
+    case SourceGroup::engine:
+      break;
+  }
+  return j1939::kEngineAddress;
+}
+
 // PDU2 broadcasts also count the null address and the global address as the
 // engine: some gateways and engine controllers send from them.
 constexpr std::optional<SourceGroup> Pdu2SourceGroup(uint8_t sourceAddress) {

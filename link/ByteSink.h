@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/ReceiveStream.h"
+#include "platform/clocks/MillisecondCounter.h"
 
 namespace dashvell {
 
@@ -15,16 +16,20 @@ class ByteSink {
   virtual void Receive(std::span<const uint8_t> bytes) = 0;
 };
 
-// Hands every byte of every chunk, in order, to ReceiveStream::ReceiveByte.
+// Hands every byte of every chunk, in order, to ReceiveStream::ReceiveByte;
+// with a counter, gives the stream the time first, once a chunk.
 class ReceiveStreamSink final : public ByteSink {
  public:
-  explicit ReceiveStreamSink(ReceiveStream& stream) : stream_(stream) {}
+  explicit ReceiveStreamSink(ReceiveStream& stream, MillisecondCounter* counter = nullptr)
+      : stream_(stream), counter_(counter) {}
   void Receive(std::span<const uint8_t> bytes) override {
+    if (counter_) stream_.SetTime(counter_->Now());
     for (uint8_t b : bytes) stream_.ReceiveByte(b);
   }
 
  private:
   ReceiveStream& stream_;
+  MillisecondCounter* counter_;
 };
 
 }  // namespace dashvell

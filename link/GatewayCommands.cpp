@@ -28,8 +28,9 @@ void GatewayCommands::SendGatewayCommand(std::string_view line) {
       return;
     }
     PaceAfterByte();
-    if (c == '\n') return;
+    if (c == '\n') break;
   }
+  ++commandsSent_;
 }
 
 // The gateway takes one byte per two counter ticks. The condition is kept

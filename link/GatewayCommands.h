@@ -31,12 +31,16 @@ class GatewayCommands {
   // at portOpen. A write the control rejects drops the rest of the line.
   void SendGatewayCommand(std::string_view line);
 
+  // Command lines written whole since construction, for the link's health.
+  uint32_t CommandsSent() const { return commandsSent_; }
+
  private:
   void PaceAfterByte();
 
   VehicleState& state_;
   const CMSComm& comm_;
   MillisecondCounter& counter_;
+  uint32_t commandsSent_ = 0;
 };
 
 }  // namespace dashvell
