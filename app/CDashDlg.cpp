@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -13,6 +14,8 @@
 #include "app/AppIcon.h"
 #include "app/ApplicationName.h"
 #include "app/CAboutDlg.h"
+#include "app/TroubleCodeText.h"
+#include "core/DiagnosticLamps.h"
 #include "dash/ClockText.h"
 #include "dash/ResourceIds.h"
 #include "platform/serial/SerialControl.h"
@@ -46,8 +49,8 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       serialControl_(services_.makeSerialControl()),
       icon_(AppIcon()),
       portDlg_(this),
-      stream_(state_),
-      sink_(stream_),
+      stream_(state_, &codes_),
+      sink_(stream_, services_.counter),
       commands_(state_, comm_, *services_.counter),
       link_(state_, comm_, commands_, *this, sink_),
       selfTest_(state_, commands_),
@@ -79,10 +82,24 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
   auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   connect(menuKey, &QShortcut::activated, this,
           [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+  auto* codesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(codesKey, &QShortcut::activated, this, [this] { OpenTroubleCodes(); });
+
+  // A click on a lit DM1 lamp opens the Trouble Codes window at the lamp's
+  // controller; the lamp itself goes on showing only its flag.
+  for (const LampRow& row : kPanelLamps) {
+    for (SourceGroup g : {SourceGroup::engine, SourceGroup::transmission, SourceGroup::brakes}) {
+      const LampPair pair = LampPairOf(g);
+      if (row.flag != pair.red && row.flag != pair.amber) continue;
+      dm1Lamps_.push_back({item(row.id), row.flag, SourceAddressOf(g)});
+      item(row.id)->installEventFilter(this);
+    }
+  }
 }
 
 CDashDlg::~CDashDlg() {
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
+  troubleDlg_.reset();
   // The serial control goes before the wrappers and the logic that point at it.
   serialControl_->SetEventSink({});
 }
@@ -268,6 +285,10 @@ void CDashDlg::OnSysCommand(unsigned id) {
     about.exec();
     return;
   }
+  if ((id & 0xFFF0) == kIdmTroubleCodes) {
+    OpenTroubleCodes();
+    return;
+  }
   switch (id & 0xFFF0) {
     case kScMinimize:
       showMinimized();
@@ -289,7 +310,41 @@ void CDashDlg::OnExit() {
 }
 
 void CDashDlg::OnTimer(int id) {
+  // Without bytes the trouble codes still age: the time goes in on every
+  // pass, not only with a read.
+  stream_.SetTime(services_.counter->Now());
   timers_.OnTimer(id);
+  UpdateLampTips();
+}
+
+void CDashDlg::UpdateLampTips() {
+  if (codes_.Changes() == tipsChanges_) return;
+  tipsChanges_ = codes_.Changes();
+  for (const Dm1Lamp& lamp : dm1Lamps_) {
+    lamp.widget->setToolTip(QString::fromStdString(ControllerSummary(codes_, lamp.address)));
+  }
+}
+
+void CDashDlg::OpenTroubleCodes(int address) {
+  if (!troubleDlg_) {
+    troubleDlg_ = std::make_unique<CTroubleDlg>(
+        TroubleSources{codes_, stream_, commands_, state_, *services_.counter, *services_.clock},
+        this);
+  }
+  if (address >= 0) troubleDlg_->SelectController(uint8_t(address));
+  troubleDlg_->show();
+  troubleDlg_->raise();
+  troubleDlg_->activateWindow();
+}
+
+bool CDashDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (const Dm1Lamp& lamp : dm1Lamps_) {
+      if (lamp.widget == watched && state_.*lamp.flag) OpenTroubleCodes(lamp.address);
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CDashDlg::OnSelectCan() {
@@ -336,6 +391,7 @@ QMenu* CDashDlg::BuildWindowMenu() {
     menu->addSeparator();
     add(QString::fromLatin1(kAboutMenuText), kIdmAbout, true);
   }
+  add(QString::fromLatin1(kTroubleCodesMenuText), kIdmTroubleCodes, true);
   return menu;
 }
 

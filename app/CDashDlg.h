@@ -14,8 +14,10 @@
 #include <variant>
 
 #include "app/CPortDlg.h"
+#include "app/CTroubleDlg.h"
 #include "app/TemplateControls.h"
 #include "core/ReceiveStream.h"
+#include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "dash/DashPanel.h"
 #include "dash/DashTimers.h"
@@ -106,9 +108,16 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // The window's menu as the right click and Alt+Space show it.
   QMenu* BuildWindowMenu();
 
+  // Opens the Trouble Codes window, or raises it, with the controller at
+  // `address` selected when one is given.
+  void OpenTroubleCodes(int address = -1);
+  CTroubleDlg* troubleCodes() const { return troubleDlg_.get(); }
+  const TroubleCodeTracker& codes() const { return codes_; }
+
  protected:
   void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // One instrument wrapper of the window and the control it is attached to.
@@ -121,6 +130,8 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
 
   void ConnectHandlers();
   void ShowWindowMenu(const QPoint& globalPos);
+  // The DM1 lamps' tooltips, when the tracker changed.
+  void UpdateLampTips();
 
   DashServices services_;
   TemplateControls controls_;
@@ -143,6 +154,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   CPortDlg portDlg_;
 
   // The logic the handlers forward to.
+  TroubleCodeTracker codes_;
   ReceiveStream stream_;
   ReceiveStreamSink sink_;
   GatewayCommands commands_;
@@ -158,6 +170,16 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   bool aboutInMenu_ = false;
   std::map<int, int> timerIds_;  // Qt's timer id -> the window's 1 or 2
   std::set<std::string> openErrorBoxes_;
+
+  // The six DM1 lamps and the controller each stands for.
+  struct Dm1Lamp {
+    QWidget* widget;
+    int32_t VehicleState::*flag;
+    uint8_t address;
+  };
+  std::vector<Dm1Lamp> dm1Lamps_;
+  uint64_t tipsChanges_ = UINT64_MAX;
+  std::unique_ptr<CTroubleDlg> troubleDlg_;
 };
 
 }  // namespace dashvell

@@ -16,6 +16,8 @@ inline constexpr int kIdrMainIcon = 128;
 
 // The About item's command in the window menu; ids 16 to 31 all open the box.
 inline constexpr unsigned kIdmAbout = 16;
+// The Trouble Codes item under it; ids 32 to 47 all open the window.
+inline constexpr unsigned kIdmTroubleCodes = 32;
 
 // The dashboard window (template kIddDash).
 inline constexpr int kIdcSerialComm = 1002;  // the serial communications control, never visible

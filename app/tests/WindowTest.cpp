@@ -243,14 +243,18 @@ TEST_F(Window, SysCommandsSixteenToThirtyOneOpenAbout) {
   }
 }
 
-TEST_F(Window, WindowMenuEndsWithAboutUnderSeparator) {
+// The window's own items, then About under a separator and Trouble Codes
+// under About.
+TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodes) {
   dlg_->OnInitDialog();
   QMenu* menu = dlg_->BuildWindowMenu();
   QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 5);
+  ASSERT_EQ(actions.size(), 6);
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4]->text(), QStringLiteral("&About Dashvell..."));
   EXPECT_EQ(actions[4]->data().toUInt(), 16u);
+  EXPECT_TRUE(actions[5]->text().startsWith(QStringLiteral("&Trouble Codes...")));
+  EXPECT_EQ(actions[5]->data().toUInt(), 32u);
   delete menu;
 }
 

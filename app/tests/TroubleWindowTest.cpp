@@ -1,0 +1,240 @@
+// The Trouble Codes window offscreen, reached the ways the operator reaches
+// it (the window menu, Ctrl+T, a click on a lit DM1 lamp) and fed through the
+// real window's serial path: a capture the simulated gateway wrote, handed
+// over as the serial control's received data.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/CDashDlg.h"
+#include "core/GatewayRecord.h"
+#include "link/tests/LinkFakes.h"
+#include "platform/fakes/RecordingControl.h"
+#include "platform/instruments/LedRectangle.h"
+#include "platform/paths/ProgramPaths.h"
+
+namespace dashvell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedClock : public LocalClock {
+ public:
+  TimeOfDay Now() override { return {9, 5, 7}; }
+};
+
+ByteArray Record(uint32_t id, std::array<uint8_t, 8> data) {
+  static GatewayRecordWriter writer;
+  const GatewayRecord r = writer.Encode(id, data);
+  return ByteArray(r.begin(), r.end());
+}
+
+// A single-frame DM1 (PGN 65226, priority 6) from `sa`: lamp byte 0x10 (red
+// stop on), then SPN 110 FMI 16 OC 1.
+ByteArray RedDm1(uint8_t sa) {
+  return Record(0x18FECA00u | sa, {0x10, 0xFF, 0x6E, 0x00, 0x10, 0x01, 0xFF, 0xFF});
+}
+
+class TroubleWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "dashvell-trouble-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    dir_ = dir;
+    OverrideDataDirectory(dir_);
+    DashServices services;
+    services.makeSerialControl = [this] {
+      auto control = std::make_unique<RecordingControl>();
+      control->SetGetResult(CMSComm::kOpenState, Variant::Bool(false));
+      control->SetGetResult(CMSComm::kEventCode, Variant::I2(CMSComm::kEventReceive));
+      serial_ = control.get();
+      return control;
+    };
+    services.counter = &counter_;
+    services.clock = &clock_;
+    services.showWarning = [](QWidget*, const QString&, const QString&) {};
+    dlg_ = std::make_unique<CDashDlg>(std::move(services));
+    dlg_->OnInitDialog();
+  }
+  void TearDown() override {
+    dlg_.reset();
+    OverrideDataDirectory({});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // One read of the serial control, through the window's own handler.
+  void Receive(const ByteArray& bytes) {
+    serial_->SetGetResult(CMSComm::kReceivedData, Variant::Bytes(bytes));
+    serial_->Raise(CMSComm::kNotifyEvent);
+  }
+
+  CTroubleDlg* Opened() {
+    CTroubleDlg* w = dlg_->troubleCodes();
+    return w && w->isVisible() ? w : nullptr;
+  }
+
+  fs::path dir_;
+  testing::FakeCounter counter_{50'000};
+  FixedClock clock_;
+  RecordingControl* serial_ = nullptr;
+  std::unique_ptr<CDashDlg> dlg_;
+};
+
+TEST_F(TroubleWindow, OpensFromTheWindowMenuUnderAbout) {
+  QMenu* menu = dlg_->BuildWindowMenu();
+  QAction* item = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text().contains(QStringLiteral("Trouble Codes"))) item = a;
+  }
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  delete menu;
+  ASSERT_NE(Opened(), nullptr);
+  EXPECT_TRUE(Opened()->windowTitle().contains(QStringLiteral("Trouble Codes")));
+  EXPECT_FALSE(Opened()->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dashboard runs on";
+}
+
+TEST_F(TroubleWindow, OpensWithCtrlT) {
+  dlg_->show();
+  dlg_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
+  QTest::keyClick(dlg_.get(), Qt::Key_T, Qt::ControlModifier);
+  ASSERT_NE(Opened(), nullptr);
+}
+
+// A click on a lit red lamp selects its controller; the lamps and their
+// flags are just as before the click, and a dark lamp opens nothing.
+TEST_F(TroubleWindow, ClickOnALitLampSelectsItsController) {
+  Receive(RedDm1(3));
+  dlg_->OnTimer(1);
+  auto* transRed = dynamic_cast<LedRectangle*>(dlg_->item(kIdcTransRedLamp));
+  auto* engineRed = dynamic_cast<LedRectangle*>(dlg_->item(kIdcEngineRedLamp));
+  ASSERT_TRUE(transRed->lit());
+  const VehicleState before = dlg_->state();
+
+  QTest::mouseClick(engineRed, Qt::LeftButton);
+  EXPECT_EQ(Opened(), nullptr) << "the engine's lamp is dark";
+
+  QTest::mouseClick(transRed, Qt::LeftButton);
+  ASSERT_NE(Opened(), nullptr);
+  EXPECT_EQ(Opened()->SelectedController(), 3);
+  EXPECT_TRUE(transRed->lit());
+  EXPECT_FALSE(engineRed->lit());
+  EXPECT_EQ(dlg_->state().transRedLamp, before.transRedLamp);
+  EXPECT_EQ(dlg_->state().engineRedLamp, before.engineRedLamp);
+  EXPECT_EQ(Opened()->activeTable()->model()->rowCount(), 1);
+  EXPECT_TRUE(Opened()->lamp(1)->lit()) << "red stop";
+  EXPECT_FALSE(Opened()->lamp(2)->lit()) << "amber";
+}
+
+TEST_F(TroubleWindow, LampTooltipSumsUpItsController) {
+  Receive(RedDm1(0));
+  dlg_->OnTimer(1);
+  const QString tip = dlg_->item(kIdcEngineAmberLamp)->toolTip();
+  EXPECT_TRUE(tip.startsWith(QStringLiteral("Engine #1 (SA 0): 1 active code")))
+      << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("SPN 110 FMI 16"))) << tip.toStdString();
+  EXPECT_TRUE(dlg_->item(kIdcBrakeRedLamp)->toolTip().contains(QStringLiteral("no DM1")));
+}
+
+TEST_F(TroubleWindow, UpdatesLiveWhileOpen) {
+  dlg_->OpenTroubleCodes(0);
+  ASSERT_NE(Opened(), nullptr);
+  EXPECT_EQ(Opened()->activeTable()->model()->rowCount(), 0);
+  Receive(RedDm1(0));
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return Opened()->activeTable()->model()->rowCount() == 1; }, 2000));
+}
+
+TEST_F(TroubleWindow, LinkCountersFromWhereTheyHappen) {
+  Receive(RedDm1(0));
+  const std::string reply = "AT DV=12.6V\r\n";
+  Receive(ByteArray(reply.begin(), reply.end()));
+  dlg_->OpenTroubleCodes();
+  CTroubleDlg* w = Opened();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->LinkValue(QStringLiteral("Port")), QStringLiteral("COM1"));
+  EXPECT_EQ(w->LinkValue(QStringLiteral("Windows that passed the checksum")), QStringLiteral("1"));
+  EXPECT_EQ(w->LinkValue(QStringLiteral("Voltage replies")), QStringLiteral("1"));
+  // Opening the port sent the stream-start command and the hours request.
+  EXPECT_EQ(w->LinkValue(QStringLiteral("Commands sent")), QStringLiteral("2"));
+  EXPECT_EQ(w->LinkValue(QStringLiteral("Seconds since the last frame")), QStringLiteral("0.0"));
+  EXPECT_TRUE(w->LinkValue(QStringLiteral("Device")).contains(QStringLiteral("ttyS0")));
+  EXPECT_FALSE(w->linkStatusLine()->text().isEmpty());
+}
+
+// dashvell-gateway --write, 100 s into the drive: the transmission's BAM, the
+// exhaust emission and cab controllers' interleaved BAMs are active; the
+// engine's and the brakes' codes have cleared.
+TEST_F(TroubleWindow, ShowsAReplayedCapture) {
+  const fs::path capture = dir_ / "capture.bin";
+  const std::string cmd = std::string("'") + DASHVELL_GATEWAY + "' --write '" + capture.string() +
+                          "' --duration 100 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(capture, std::ios::binary);
+  const ByteArray bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), 100'000u);
+  // In reads of a few hundred bytes, as the port delivers them.
+  for (size_t at = 0; at < bytes.size(); at += 400) {
+    Receive(ByteArray(bytes.begin() + long(at),
+                      bytes.begin() + long(std::min(bytes.size(), at + 400))));
+  }
+
+  dlg_->OpenTroubleCodes(61);
+  CTroubleDlg* w = Opened();
+  ASSERT_NE(w, nullptr);
+  const QListWidget* list = w->controllers();
+  ASSERT_EQ(list->count(), 5);
+  const char* const controllers[] = {
+      "Engine #1 (SA 0)", "Transmission #1 (SA 3)", "Brakes - System Controller (SA 11)",
+      "Cab Controller - Primary (SA 49)", "Exhaust Emission Controller (SA 61)"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(list->item(i)->text().startsWith(QString::fromLatin1(controllers[i])))
+        << list->item(i)->text().toStdString();
+  }
+  const QAbstractItemModel* active = w->activeTable()->model();
+  ASSERT_EQ(active->rowCount(), 4);
+  EXPECT_EQ(active->index(0, 0).data().toString(), QStringLiteral("3719"));
+  EXPECT_EQ(active->index(0, 1).data().toString(),
+            QStringLiteral("Aftertreatment 1 Diesel Particulate Filter Soot Load Percent"));
+  EXPECT_EQ(active->index(0, 2).data().toString(), QStringLiteral("16"));
+  EXPECT_EQ(
+      active->index(0, 3).data().toString(),
+      QStringLiteral("Data valid but above normal operating range - moderately severe level"));
+  EXPECT_EQ(active->index(3, 0).data().toString(), QStringLiteral("1761"));
+
+  const QAbstractItemModel* history = w->historyTable()->model();
+  ASSERT_EQ(history->rowCount(), 2);
+  QStringList past;
+  for (int r = 0; r < 2; ++r) past << history->index(r, 1).data().toString();
+  past.sort();
+  EXPECT_EQ(past, (QStringList{QStringLiteral("110"), QStringLiteral("789")}));
+
+  w->copyButton()->click();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(copied.toStdString(), w->PlainText());
+  for (const char* line : {"Transmission #1 (SA 3): 3 active codes", "SPN 177 FMI 0 OC 1",
+                           "Cab Controller - Primary (SA 49): 2 active codes", "SPN 639 FMI 9",
+                           "Earlier in this run: 2"}) {
+    EXPECT_TRUE(copied.contains(QString::fromLatin1(line))) << line;
+  }
+}
+
+}  // namespace
+}  // namespace dashvell
