@@ -11,8 +11,7 @@
 namespace dashvell {
 namespace {
 
-struct TimeCase {
-  const char* name;
+struct TimeCase : NamedRow {
   TimeOfDay now;
   uint32_t nowMs, thenMs;
   const char* reads;

@@ -3,7 +3,6 @@
 // real window's serial path: a capture the simulated gateway wrote, handed
 // over as the serial control's received data.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,20 +21,15 @@
 
 #include "app/CDashDlg.h"
 #include "core/GatewayRecord.h"
-#include "link/tests/LinkFakes.h"
 #include "platform/fakes/RecordingControl.h"
 #include "platform/instruments/LedRectangle.h"
-#include "platform/paths/ProgramPaths.h"
+#include "tests/support/IsolatedServices.h"
+#include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FixedClock : public LocalClock {
- public:
-  TimeOfDay Now() override { return {9, 5, 7}; }
-};
 
 ByteArray Record(uint32_t id, std::array<uint8_t, 8> data) {
   static GatewayRecordWriter writer;
@@ -52,35 +46,17 @@ ByteArray RedDm1(uint8_t sa) {
 class TroubleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "dashvell-trouble-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-    OverrideDataDirectory(dir_);
-    DashServices services;
-    services.makeSerialControl = [this] {
-      auto control = std::make_unique<RecordingControl>();
-      control->SetGetResult(CMSComm::kOpenState, Variant::Bool(false));
-      control->SetGetResult(CMSComm::kEventCode, Variant::I2(CMSComm::kEventReceive));
-      serial_ = control.get();
-      return control;
+    services_.onSerialMade = [](RecordingControl& serial) {
+      serial.SetGetResult(CMSComm::kEventCode, Variant::I2(CMSComm::kEventReceive));
     };
-    services.counter = &counter_;
-    services.clock = &clock_;
-    services.showWarning = [](QWidget*, const QString&, const QString&) {};
-    dlg_ = std::make_unique<CDashDlg>(std::move(services));
+    dlg_ = std::make_unique<CDashDlg>(services_.Make());
     dlg_->OnInitDialog();
-  }
-  void TearDown() override {
-    dlg_.reset();
-    OverrideDataDirectory({});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // One read of the serial control, through the window's own handler.
   void Receive(const ByteArray& bytes) {
-    serial_->SetGetResult(CMSComm::kReceivedData, Variant::Bytes(bytes));
-    serial_->Raise(CMSComm::kNotifyEvent);
+    services_.serial->SetGetResult(CMSComm::kReceivedData, Variant::Bytes(bytes));
+    services_.serial->Raise(CMSComm::kNotifyEvent);
   }
 
   CTroubleDlg* Opened() {
@@ -88,10 +64,8 @@ class TroubleWindow : public ::testing::Test {
     return w && w->isVisible() ? w : nullptr;
   }
 
-  fs::path dir_;
-  testing::FakeCounter counter_{50'000};
-  FixedClock clock_;
-  RecordingControl* serial_ = nullptr;
+  testing::TempDataDirectory dir_{"trouble"};
+  testing::IsolatedServices services_;
   std::unique_ptr<CDashDlg> dlg_;
 };
 
@@ -183,7 +157,7 @@ TEST_F(TroubleWindow, LinkCountersFromWhereTheyHappen) {
 // exhaust emission and cab controllers' interleaved BAMs are active; the
 // engine's and the brakes' codes have cleared.
 TEST_F(TroubleWindow, ShowsAReplayedCapture) {
-  const fs::path capture = dir_ / "capture.bin";
+  const fs::path capture = dir_.path() / "capture.bin";
   const std::string cmd = std::string("'") + DASHVELL_GATEWAY + "' --write '" + capture.string() +
                           "' --duration 100 > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

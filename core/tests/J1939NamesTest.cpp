@@ -15,8 +15,7 @@ namespace {
 
 using dashvell::PrintTo;
 
-struct NameCase {
-  const char* name;
+struct NameCase : NamedRow {
   std::string (*lookup)(uint32_t);
   uint32_t number;
   const char* reads;

@@ -137,8 +137,7 @@ class Tracked {
 
 // --- One message: the code layout and the filler -----------------------------
 
-struct LayoutCase {
-  const char* name;
+struct LayoutCase : NamedRow {
   Data dm1;  // a single-frame DM1 from the engine
   std::vector<Code> codes;
 };
@@ -173,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Dm1Layout, ::testing::ValuesIn(kLayouts), RowNam
 
 // --- Transfers ----------------------------------------------------------------
 
-struct TransferCase {
-  const char* name;
+struct TransferCase : NamedRow {
   Frames frames;
   std::vector<Code> transmission;         // codes of SA 3 afterwards
   std::vector<Code> aftertreatment = {};  // codes of SA 61 afterwards

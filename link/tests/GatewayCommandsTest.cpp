@@ -49,14 +49,14 @@ TEST_P(CommandBytes, SendNothingWhilePortIsClosed) {
 
 // The link's health counts the lines that went out whole.
 TEST_P(CommandBytes, CountedWhenSentWhole) {
-  CommandsFixture f;
+  CommandsRig f;
   GetParam().send(f.commands);
   EXPECT_EQ(f.commands.CommandsSent(), 1u);
   f.state.portOpen = 0;
   GetParam().send(f.commands);
   EXPECT_EQ(f.commands.CommandsSent(), 1u) << "nothing sent on a closed port";
   f.state.portOpen = 1;
-  f.control.OnPut([](DispId, const Variant&) { throw ControlError("gone"); });
+  f.serial.OnPut([](DispId, const Variant&) { throw ControlError("gone"); });
   GetParam().send(f.commands);
   EXPECT_EQ(f.commands.CommandsSent(), 1u) << "a refused line is not counted";
 }

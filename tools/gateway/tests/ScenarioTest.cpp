@@ -116,8 +116,7 @@ TEST(Drive, LightsEveryLampItPromises) {
 // What a technician sees in the trouble-code window over one loop, written
 // out as "source address:SPN/FMI": each code is active for a while, then
 // clears or its controller falls silent, and it is in the history.
-struct CodeCase {
-  const char* name;
+struct CodeCase : NamedRow {
   const char* code;
 };
 
