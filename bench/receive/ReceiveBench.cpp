@@ -1,5 +1,6 @@
 // ReceiveByte on a realistic mixed gateway stream: every routed kind of frame
-// at truck broadcast rates, unrouted traffic, a BAM DM1 and voltage replies.
+// at truck broadcast rates, unrouted traffic, a BAM DM1 and voltage replies,
+// with the trouble-code tracker attached, as in the dashboard.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
+#include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/Identifier.h"
@@ -125,7 +127,8 @@ const std::vector<uint8_t>& Stream() {
 void BM_ReceiveByte(benchmark::State& bench) {
   const std::vector<uint8_t>& bytes = Stream();
   dashvell::VehicleState state;
-  dashvell::ReceiveStream stream(state);
+  dashvell::TroubleCodeTracker codes;
+  dashvell::ReceiveStream stream(state, &codes);
   for (auto _ : bench) {
     for (uint8_t b : bytes) stream.ReceiveByte(b);
     benchmark::DoNotOptimize(state);
@@ -140,10 +143,14 @@ BENCHMARK(BM_ReceiveByte);
 void BM_ReceiveBytes(benchmark::State& bench) {
   const std::vector<uint8_t>& bytes = Stream();
   dashvell::VehicleState state;
-  dashvell::ReceiveStream stream(state);
+  dashvell::TroubleCodeTracker codes;
+  dashvell::ReceiveStream stream(state, &codes);
+  uint32_t ms = 0;
   for (auto _ : bench) {
-    // A serial read hands over what has arrived; 256 bytes is a typical read.
+    // A serial read hands over what has arrived; 256 bytes is a typical read,
+    // 22 ms of the line. The dashboard gives the time before each.
     for (size_t at = 0; at < bytes.size(); at += 256) {
+      stream.SetTime(ms += 22);
       stream.ReceiveBytes(bytes.data() + at, std::min<size_t>(256, bytes.size() - at));
     }
     benchmark::DoNotOptimize(state);
