@@ -240,7 +240,10 @@ void CTroubleDlg::Refresh() {
     shownChanges_ = src_.codes.Changes();
     RebuildControllers();
     RebuildSelected();
-    RebuildHistory(Now());
+    if (src_.codes.HistoryChanges() != shownHistory_) {
+      shownHistory_ = src_.codes.HistoryChanges();
+      RebuildHistory(Now());
+    }
   }
   UpdateLink(nowMs);
 }
@@ -302,17 +305,20 @@ void CTroubleDlg::RebuildHistory(const TimeBase& base) {
 
 void CTroubleDlg::UpdateLink(uint32_t nowMs) {
   const ReceiveStream& rx = src_.stream;
+  const VehicleState& s = src_.state;
+  // The rates and the device's path once a second: the path costs a look
+  // at the file system.
   if (!sampled_ || nowMs - lastSampleMs_ >= 1000) {
     rates_.Sample(nowMs, rx.FramesDecoded(), rx.BytesReceived());
     lastSampleMs_ = nowMs;
     sampled_ = true;
-  }
-  const VehicleState& s = src_.state;
-  const std::filesystem::path device = SerialDevicePath(DataDirectory(), PortNumberFor(s.portName));
-  std::error_code ec;
-  QString deviceText = QString::fromStdString(device.string());
-  if (std::filesystem::is_symlink(device, ec)) {
-    deviceText += " -> " + QString::fromStdString(std::filesystem::read_symlink(device, ec));
+    const std::filesystem::path device =
+        SerialDevicePath(DataDirectory(), PortNumberFor(s.portName));
+    std::error_code ec;
+    deviceText_ = QString::fromStdString(device.string());
+    if (std::filesystem::is_symlink(device, ec)) {
+      deviceText_ += " -> " + QString::fromStdString(std::filesystem::read_symlink(device, ec));
+    }
   }
   const bool framesSeen = rx.FramesDecoded() > 0;
   const double since = double(nowMs - rx.LastFrameMs()) / 1000.0;
@@ -321,7 +327,7 @@ void CTroubleDlg::UpdateLink(uint32_t nowMs) {
 
   const QString values[] = {
       QString::fromStdString(s.portName),
-      deviceText,
+      deviceText_,
       state,
       QString::number(rates_.RecordsPerSecond(), 'f', 1),
       QString::number(rates_.BytesPerSecond(), 'f', 0),

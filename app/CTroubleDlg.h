@@ -103,6 +103,8 @@ class CTroubleDlg : public QDialog {
   std::vector<TroubleCodeTracker::PastCode> history_;
   TimeBase historyBase_;
   uint64_t shownChanges_ = UINT64_MAX;
+  uint64_t shownHistory_ = UINT64_MAX;
+  QString deviceText_;
   LinkRates rates_;
   uint32_t lastSampleMs_ = 0;
   bool sampled_ = false;

@@ -112,6 +112,7 @@ void TroubleCodeTracker::ApplyMessage(uint8_t source, const uint8_t* message, si
 
 void TroubleCodeTracker::Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs) {
   ++changes_;
+  ++historyChanges_;
   const auto end = history_.begin() + long(historyCount_);
   auto it = std::find_if(history_.begin(), end, [&](const PastCode& p) {
     return p.source == source && SameFault(p.dtc, code.dtc);

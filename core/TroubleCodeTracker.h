@@ -80,6 +80,8 @@ class TroubleCodeTracker {
 
   // Moves on whenever anything above changes: readers redraw only then.
   uint64_t Changes() const { return changes_; }
+  // Moves on whenever the history changes.
+  uint64_t HistoryChanges() const { return historyChanges_; }
   // BAM transfers under way, for tests and the fuzzer.
   size_t TransfersUnderWay() const;
 
@@ -135,6 +137,7 @@ class TroubleCodeTracker {
   size_t historyCount_ = 0;
   uint32_t nowMs_ = 0;
   uint64_t changes_ = 0;
+  uint64_t historyChanges_ = 0;
 };
 
 }  // namespace dashvell
