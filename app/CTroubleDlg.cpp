@@ -93,7 +93,7 @@ CTroubleDlg::CTroubleDlg(const TroubleSources& sources, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
-  resize(760, 560);
+  resize(1120, 640);
 
   timer_->setInterval(kTroubleRefreshMs);
   connect(timer_, &QTimer::timeout, this, [this] { Refresh(); });
@@ -171,9 +171,9 @@ QWidget* CTroubleDlg::BuildCodesTab() {
       this);
   historyView_ = MakeTable(historyModel_, page);
 
-  const int widths[] = {60, 250, 40, 330};
+  const int widths[] = {50, 270, 35, 440};
   for (int c = 0; c < 4; ++c) activeView_->setColumnWidth(c, widths[c]);
-  const int historyWidths[] = {170, 60, 220, 40, 250, 70, 70};
+  const int historyWidths[] = {220, 50, 270, 35, 310, 70, 70};
   for (int c = 0; c < 7; ++c) historyView_->setColumnWidth(c, historyWidths[c]);
 
   auto* detail = new QVBoxLayout;
@@ -263,9 +263,8 @@ void CTroubleDlg::RebuildControllers() {
   for (size_t i = 0; i < listed_.size(); ++i) {
     const uint8_t a = listed_[i];
     const size_t n = src_.codes.Codes(a).size();
-    const QString text =
-        Text(ControllerLabel(a)) + '\n' +
-        (src_.codes.Reporting(a) ? tr("%n active code(s)", nullptr, int(n)) : tr("no DM1"));
+    const QString text = Text(ControllerLabel(a)) + '\n' +
+                         (src_.codes.Reporting(a) ? Text(ActiveCodes(n)) : tr("no DM1"));
     QListWidgetItem* item = controllers_->item(int(i));
     if (item->text() != text) item->setText(text);
     if (a == selected_) controllers_->setCurrentRow(int(i));

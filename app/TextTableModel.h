@@ -1,6 +1,6 @@
 // A read-only table model whose cells are computed when the view asks for
 // them: a reset costs the same for ten rows or ten thousand, and only the
-// visible rows ever become text.
+// visible rows ever become text. A cell's tooltip is its text.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -30,7 +30,8 @@ class TextTableModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : int(headers_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    // The tooltip shows a cell too narrow for its text whole.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
     return cell_(index.row(), index.column());
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {

@@ -14,11 +14,11 @@ const char* StateText(unsigned state) {
   return kStates[state & 3];
 }
 
-std::string CodesWord(size_t n) {
-  return std::to_string(n) + (n == 1 ? " active code" : " active codes");
-}
-
 }  // namespace
+
+std::string ActiveCodes(size_t count) {
+  return std::to_string(count) + (count == 1 ? " active code" : " active codes");
+}
 
 std::string TimeOfDayAt(const TimeBase& base, uint32_t ms) {
   constexpr long kDay = 24 * 3600;
@@ -61,7 +61,7 @@ std::string ControllerSummary(const TroubleCodeTracker& codes, uint8_t address) 
   std::string text = ControllerLabel(address);
   if (!codes.Reporting(address)) return text + ": no DM1";
   const auto active = codes.Codes(address);
-  text += ": " + CodesWord(active.size());
+  text += ": " + ActiveCodes(active.size());
   for (size_t i = 0; i < active.size() && i < kTooltipCodes; ++i) {
     text += "\n" + CodeLine(active[i].dtc);
   }
@@ -79,7 +79,7 @@ std::string TroubleCodesText(const TroubleCodeTracker& codes, const TimeBase& ba
     if (!codes.Reporting(address)) continue;
     any = true;
     const auto active = codes.Codes(address);
-    text += "\n" + ControllerLabel(address) + ": " + CodesWord(active.size()) + "\n";
+    text += "\n" + ControllerLabel(address) + ": " + ActiveCodes(active.size()) + "\n";
     text += "  Lamps: " + LampsLine(codes.LampStatus(address)) + "\n";
     for (const auto& c : active) {
       text += "  " + CodeLine(c.dtc) + " (since " + TimeOfDayAt(base, c.firstSeenMs) + ")\n";

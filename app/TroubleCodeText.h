@@ -22,6 +22,9 @@ struct TimeBase {
 // "09:05:07": the local time of day when the counter read `ms`.
 std::string TimeOfDayAt(const TimeBase& base, uint32_t ms);
 
+// "1 active code", "3 active codes".
+std::string ActiveCodes(size_t count);
+
 // "Engine #1 (SA 0)".
 std::string ControllerLabel(uint8_t address);
 

@@ -143,6 +143,15 @@ void TroubleCodeTracker::StopReporting(uint8_t source) {
   ++changes_;
 }
 
+void TroubleCodeTracker::Clear() {
+  transfers_ = {};
+  sources_ = {};
+  historyCount_ = 0;
+  nowMs_ = 0;
+  ++changes_;
+  ++historyChanges_;
+}
+
 void TroubleCodeTracker::AdvanceTo(uint32_t nowMs) {
   nowMs_ = nowMs;
   // Differences of the wrapping counter stay right across its wrap.

@@ -59,6 +59,10 @@ class TroubleCodeTracker {
     }
   }
 
+  // Forgets every transfer, controller and past code and the time, as a
+  // new tracker would, keeping the storage.
+  void Clear();
+
   // The millisecond counter now; drops transfers whose next packet is late
   // and moves the codes of controllers that stopped reporting to history.
   void AdvanceTo(uint32_t nowMs);

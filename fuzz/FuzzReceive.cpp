@@ -83,8 +83,12 @@ void CheckTracker(const TroubleCodeTracker& codes, size_t at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Two trackers for the whole run: their storage is made once, as the
+  // dashboard makes it once, and each input starts them afresh.
+  static TroubleCodeTracker codes, untimed;
+  codes.Clear();
+  untimed.Clear();
   VehicleState state;
-  TroubleCodeTracker codes;
   dashvell::ReceiveStream stream(state, &codes);
   uint64_t frames = 0;
   for (size_t i = 0; i < size; ++i) {
@@ -107,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // between receive events is found as if it had come in one.
   // Without a time nothing times out; the frames found are the same.
   VehicleState whole;
-  TroubleCodeTracker untimed;
   dashvell::ReceiveStream once(whole, &untimed);
   once.ReceiveBytes(data, size);
   if (once.FramesDecoded() != stream.FramesDecoded())

@@ -294,6 +294,20 @@ TEST(Transfer, ChangesMoveOnlyWhenSomethingChanged) {
   EXPECT_GT(t.codes.Changes(), first) << "the occurrence count moved";
 }
 
+TEST(Transfer, ClearForgetsAllAsANewTracker) {
+  Tracked t;
+  t.Feed(Single(0, Message({{110, 3, 0, 5}})));
+  t.Feed(Single(0, Message({})));  // the code goes to history
+  t.Feed(Bam(3, kThreeMsg)[0]);    // a transfer under way
+  ASSERT_EQ(t.codes.History().size(), 1u);
+  t.codes.Clear();
+  EXPECT_FALSE(t.codes.Reporting(0));
+  EXPECT_TRUE(t.codes.History().empty());
+  EXPECT_EQ(t.codes.TransfersUnderWay(), 0u);
+  t.Feed(Bam(3, kThreeMsg));
+  EXPECT_EQ(t.CodesOf(3), kThree);
+}
+
 // --- Time -----------------------------------------------------------------------
 
 TEST(TransferTime, NextPacketWithin750MsKeepsTheTransfer) {
