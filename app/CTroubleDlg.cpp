@@ -171,9 +171,9 @@ QWidget* CTroubleDlg::BuildCodesTab() {
       this);
   historyView_ = MakeTable(historyModel_, page);
 
-  const int widths[] = {50, 270, 35, 440};
+  const int widths[] = {50, 260, 35, 420};
   for (int c = 0; c < 4; ++c) activeView_->setColumnWidth(c, widths[c]);
-  const int historyWidths[] = {220, 50, 270, 35, 310, 70, 70};
+  const int historyWidths[] = {210, 50, 240, 35, 300, 70, 70};
   for (int c = 0; c < 7; ++c) historyView_->setColumnWidth(c, historyWidths[c]);
 
   auto* detail = new QVBoxLayout;

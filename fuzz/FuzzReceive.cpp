@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dashvell::ReceiveStream stream(state, &codes);
   uint64_t frames = 0;
   for (size_t i = 0; i < size; ++i) {
-    // As the dashboard does: the time once a read, here a read of 64 bytes.
-    if (i % 64 == 0) stream.SetTime(uint32_t(i) * 3);
+    // As the dashboard does: the time once a read, here a read of 512 bytes.
+    if (i % 512 == 0) stream.SetTime(uint32_t(i) * 3);
     stream.ReceiveByte(data[i]);
     Check(state, stream, i);
     if (codes.History().size() > TroubleCodeTracker::kHistoryCapacity)
