@@ -65,6 +65,10 @@ QTableView* MakeTable(TextTableModel* model, QWidget* parent) {
   // Fixed row heights and column widths: a reset never measures the rows.
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+  // The last column takes what is left, down to a narrow minimum, so that
+  // the set widths never make the table scroll sideways.
+  view->horizontalHeader()->setMinimumSectionSize(30);
+  view->horizontalHeader()->setDefaultSectionSize(40);
   view->horizontalHeader()->setStretchLastSection(true);
   return view;
 }

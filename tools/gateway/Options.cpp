@@ -160,9 +160,10 @@ What it streams:
   (default)         a built-in drive at the broadcast rates of real trucks:
                     EEC1 every 20 ms; EEC2, CCVS, LFE every 100 ms; ET1,
                     EFL/P1, IC1, DD, VEP1, OI, VD, transmission fluids and DM1
-                    from engine, transmission and brakes every second; in two
-                    phases DM1 from the exhaust emission controller (SA 61)
-                    and the cab controller (SA 49) as interleaved BAMs
+                    from engine, transmission and brakes every second; from
+                    first gear to the water in fuel phase DM1 from the
+                    exhaust emission controller (SA 61) and the cab
+                    controller (SA 49) as interleaved BAMs
   --phases          list the drive's phases and exit
   --hold PHASE      stream the drive frozen at the end of PHASE
   --rate N          N records a second of the drive's mix (1 to 576, what

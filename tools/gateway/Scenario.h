@@ -20,7 +20,7 @@ enum PhaseFlag : uint32_t {
   kBrakesAmber = 1 << 4,       // single-frame DM1 from the ABS controller
   kSomeNotAvailable = 1 << 5,  // oil pressure, boost, inlet air, economy, transmission oil
   // BAM DM1 from the exhaust emission controller and the cab controller,
-  // their packets interleaved; both silent otherwise.
+  // their packets interleaved; both silent in phases without it.
   kAftertreatmentAndCab = 1 << 6
 };
 
