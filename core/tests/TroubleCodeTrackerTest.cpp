@@ -260,6 +260,17 @@ TEST(Transfer, AnySourceEachWithItsOwnList) {
   EXPECT_FALSE(t.codes.Reporting(0));
 }
 
+// One transfer per source, all 256 at once: every announcement first, then
+// packet 1 of each, then packet 2 of each.
+TEST(Transfer, EverySourceAtOnce) {
+  Tracked t;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int sa = 0; sa < 256; ++sa) t.Feed(Bam(uint8_t(sa), kThreeMsg)[size_t(pass)]);
+  }
+  EXPECT_EQ(t.codes.TransfersUnderWay(), 0u);
+  for (int sa = 0; sa < 256; ++sa) ASSERT_EQ(t.CodesOf(uint8_t(sa)), kThree) << sa;
+}
+
 TEST(Transfer, LampAndFlashBytesOfTheLastMessage) {
   Tracked t;
   t.Feed(Bam(3, Message(kThree, 0x10)));
