@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/PlainTextDelegate.h"
 #include "app/TextTableModel.h"
 #include "core/j1939/Names.h"
 #include "link/GatewayLink.h"
@@ -58,6 +59,7 @@ const char* const kLinkCaptions[] = {
 QTableView* MakeTable(TextTableModel* model, QWidget* parent) {
   auto* view = new QTableView(parent);
   view->setModel(model);
+  view->setItemDelegate(new PlainTextDelegate(view));
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setWordWrap(false);

@@ -16,8 +16,13 @@ class TextTableModel : public QAbstractTableModel {
   TextTableModel(QStringList headers, Cell cell, QObject* parent = nullptr)
       : QAbstractTableModel(parent), headers_(std::move(headers)), cell_(std::move(cell)) {}
 
-  // The rows behind `cell` changed: `rows` of them now.
+  // The rows behind `cell` changed: `rows` of them now. As many as before
+  // only repaints what the view shows; another count lays the view out anew.
   void Reset(int rows) {
+    if (rows == rows_) {
+      if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+      return;
+    }
     beginResetModel();
     rows_ = rows;
     endResetModel();

@@ -36,10 +36,14 @@ std::string ControllerLabel(uint8_t address) {
 }
 
 std::string CodeLine(const j1939::Dtc& dtc) {
-  std::string line = "SPN " + std::to_string(dtc.spn) + " FMI " + std::to_string(dtc.fmi) + " OC " +
-                     std::to_string(dtc.oc);
-  if (dtc.cm) line += " CM 1";
-  return line + ": " + j1939::SpnName(dtc.spn) + " - " + j1939::FailureModeText(dtc.fmi);
+  std::string line = "SPN ";
+  line.append(std::to_string(dtc.spn)).append(" FMI ").append(std::to_string(dtc.fmi));
+  line.append(" OC ").append(std::to_string(dtc.oc));
+  if (dtc.cm) line.append(" CM 1");
+  return line.append(": ")
+      .append(j1939::SpnName(dtc.spn))
+      .append(" - ")
+      .append(j1939::FailureModeText(dtc.fmi));
 }
 
 std::string LampsLine(uint8_t lampStatus) {
@@ -57,45 +61,52 @@ std::string LampsLine(uint8_t lampStatus) {
   return line;
 }
 
+// Built by appending only: GCC 12 takes a literal put before a string for
+// an overlapping copy (-Wrestrict) in Release.
 std::string ControllerSummary(const TroubleCodeTracker& codes, uint8_t address) {
   std::string text = ControllerLabel(address);
-  if (!codes.Reporting(address)) return text + ": no DM1";
+  if (!codes.Reporting(address)) return text.append(": no DM1");
   const auto active = codes.Codes(address);
-  text += ": " + ActiveCodes(active.size());
+  text.append(": ").append(ActiveCodes(active.size()));
   for (size_t i = 0; i < active.size() && i < kTooltipCodes; ++i) {
-    text += "\n" + CodeLine(active[i].dtc);
+    text.append("\n").append(CodeLine(active[i].dtc));
   }
   if (active.size() > kTooltipCodes) {
-    text += "\n... and " + std::to_string(active.size() - kTooltipCodes) + " more";
+    text.append("\n... and ").append(std::to_string(active.size() - kTooltipCodes)).append(" more");
   }
   return text;
 }
 
 std::string TroubleCodesText(const TroubleCodeTracker& codes, const TimeBase& base) {
-  std::string text = "Trouble codes at " + TimeOfDayAt(base, base.nowMs) + "\n";
+  std::string text = "Trouble codes at ";
+  text.append(TimeOfDayAt(base, base.nowMs)).append("\n");
   bool any = false;
   for (int a = 0; a < TroubleCodeTracker::kAddressCount; ++a) {
     const auto address = uint8_t(a);
     if (!codes.Reporting(address)) continue;
     any = true;
     const auto active = codes.Codes(address);
-    text += "\n" + ControllerLabel(address) + ": " + ActiveCodes(active.size()) + "\n";
-    text += "  Lamps: " + LampsLine(codes.LampStatus(address)) + "\n";
+    text.append("\n").append(ControllerLabel(address)).append(": ");
+    text.append(ActiveCodes(active.size())).append("\n");
+    text.append("  Lamps: ").append(LampsLine(codes.LampStatus(address))).append("\n");
     for (const auto& c : active) {
-      text += "  " + CodeLine(c.dtc) + " (since " + TimeOfDayAt(base, c.firstSeenMs) + ")\n";
+      text.append("  ").append(CodeLine(c.dtc)).append(" (since ");
+      text.append(TimeOfDayAt(base, c.firstSeenMs)).append(")\n");
     }
   }
-  if (!any) text += "\nNo controller reports a DM1.\n";
+  if (!any) text.append("\nNo controller reports a DM1.\n");
 
   std::vector<TroubleCodeTracker::PastCode> past(codes.History().begin(), codes.History().end());
   std::sort(past.begin(), past.end(), [&](const auto& x, const auto& y) {
     return base.nowMs - x.lastSeenMs < base.nowMs - y.lastSeenMs;
   });
-  text += "\nEarlier in this run: " + std::to_string(past.size()) + "\n";
+  text.append("\nEarlier in this run: ").append(std::to_string(past.size())).append("\n");
   for (const auto& p : past) {
-    text += "  " + ControllerLabel(p.source) + " " + CodeLine(p.dtc) + "; first seen " +
-            TimeOfDayAt(base, p.firstSeenMs) + ", last seen " + TimeOfDayAt(base, p.lastSeenMs) +
-            (p.spells > 1 ? ", " + std::to_string(p.spells) + " times" : "") + "\n";
+    text.append("  ").append(ControllerLabel(p.source)).append(" ").append(CodeLine(p.dtc));
+    text.append("; first seen ").append(TimeOfDayAt(base, p.firstSeenMs));
+    text.append(", last seen ").append(TimeOfDayAt(base, p.lastSeenMs));
+    if (p.spells > 1) text.append(", ").append(std::to_string(p.spells)).append(" times");
+    text.append("\n");
   }
   return text;
 }

@@ -50,6 +50,7 @@ void TroubleCodeTracker::OnAnnouncement(uint8_t source, DataBytes data) {
     return;
   }
   t = Transfer{true, uint8_t(packets), 1, uint16_t(size), nowMs_};
+  NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
 }
 
 void TroubleCodeTracker::OnPacket(uint8_t source, DataBytes data) {
@@ -67,6 +68,7 @@ void TroubleCodeTracker::OnPacket(uint8_t source, DataBytes data) {
   t.lastMs = nowMs_;
   if (sequence < t.packets) {
     ++t.next;
+    NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
     return;
   }
   t.open = false;
@@ -108,6 +110,14 @@ void TroubleCodeTracker::ApplyMessage(uint8_t source, const uint8_t* message, si
   }
   std::copy(fresh, fresh + count, ActiveOf(source));
   s = Source{true, lamp, flash, uint16_t(count), nowMs_};
+  NoteDeadline(nowMs_ + kSourceTimeoutMs);
+}
+
+void TroubleCodeTracker::NoteDeadline(uint32_t atMs) {
+  // Signed differences of the wrapping counter order moments up to 24 days
+  // apart.
+  if (!deadline_ || int32_t(atMs - deadlineMs_) < 0) deadlineMs_ = atMs;
+  deadline_ = true;
 }
 
 void TroubleCodeTracker::Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs) {
@@ -148,19 +158,32 @@ void TroubleCodeTracker::Clear() {
   sources_ = {};
   historyCount_ = 0;
   nowMs_ = 0;
+  deadline_ = false;
   ++changes_;
   ++historyChanges_;
 }
 
 void TroubleCodeTracker::AdvanceTo(uint32_t nowMs) {
   nowMs_ = nowMs;
+  if (!deadline_ || int32_t(nowMs - deadlineMs_) <= 0) return;
+  deadline_ = false;
   // Differences of the wrapping counter stay right across its wrap.
   for (Transfer& t : transfers_) {
-    if (t.open && nowMs - t.lastMs > j1939::kBamPacketTimeoutMs) t.open = false;
+    if (!t.open) continue;
+    if (nowMs - t.lastMs > j1939::kBamPacketTimeoutMs) {
+      t.open = false;
+    } else {
+      NoteDeadline(t.lastMs + j1939::kBamPacketTimeoutMs);
+    }
   }
   for (int a = 0; a < kAddressCount; ++a) {
     const Source& s = sources_[a];
-    if (s.reporting && nowMs - s.lastMessageMs > kSourceTimeoutMs) StopReporting(uint8_t(a));
+    if (!s.reporting) continue;
+    if (nowMs - s.lastMessageMs > kSourceTimeoutMs) {
+      StopReporting(uint8_t(a));
+    } else {
+      NoteDeadline(s.lastMessageMs + kSourceTimeoutMs);
+    }
   }
 }
 

@@ -65,6 +65,7 @@ class TroubleCodeTracker {
 
   // The millisecond counter now; drops transfers whose next packet is late
   // and moves the codes of controllers that stopped reporting to history.
+  // Looks through the sources only once the earliest such moment has come.
   void AdvanceTo(uint32_t nowMs);
 
   // Whether the controller at `address` has sent a DM1 that still stands.
@@ -123,6 +124,8 @@ class TroubleCodeTracker {
   void ApplyMessage(uint8_t source, const uint8_t* message, size_t size);
   void Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs);
   void StopReporting(uint8_t source);
+  // Something may time out after `atMs`.
+  void NoteDeadline(uint32_t atMs);
 
   ActiveCode* ActiveOf(uint8_t address) { return codes_.get() + size_t(address) * kMaxCodes; }
   const ActiveCode* ActiveOf(uint8_t address) const {
@@ -140,6 +143,10 @@ class TroubleCodeTracker {
   std::array<PastCode, kHistoryCapacity> history_{};
   size_t historyCount_ = 0;
   uint32_t nowMs_ = 0;
+  // The earliest moment after which a transfer or a source may time out;
+  // never later than the true one.
+  uint32_t deadlineMs_ = 0;
+  bool deadline_ = false;
   uint64_t changes_ = 0;
   uint64_t historyChanges_ = 0;
 };

@@ -383,6 +383,22 @@ TEST(SourceTime, SilentFor3SecondsMovesItsCodesToHistory) {
   EXPECT_EQ(past.lastSeenMs, 10'000u);
 }
 
+// A DM1 every second keeps the controller reporting through any number of
+// 3-second spans from its first one.
+TEST(SourceTime, RegularMessagesKeepItReporting) {
+  Tracked t;
+  for (uint32_t ms = 0; ms <= 9000; ms += 1000) {
+    t.stream.SetTime(ms);
+    t.Feed(Single(0, Message({{110, 3, 0, 5}})));
+    t.stream.SetTime(ms + 999);
+  }
+  EXPECT_TRUE(t.codes.Reporting(0));
+  t.stream.SetTime(12'000);
+  EXPECT_TRUE(t.codes.Reporting(0));
+  t.stream.SetTime(12'001);
+  EXPECT_FALSE(t.codes.Reporting(0));
+}
+
 TEST(SourceTime, ClearedCodeKeepsFirstAndLastSeen) {
   Tracked t;
   const auto dm1 = Single(11, Message({{789, 2, 0, 1}}));
