@@ -11,6 +11,8 @@ inline constexpr uint8_t kEngineAddress = 0;              // engine #1
 inline constexpr uint8_t kTransmissionAddress = 3;        // transmission #1
 inline constexpr uint8_t kBrakesAddress = 11;             // brakes, system controller (ABS)
 inline constexpr uint8_t kInstrumentClusterAddress = 23;  // instrument cluster #1
+// Off-board diagnostic-service tool #1: where a PC on the bus sends from.
+inline constexpr uint8_t kServiceToolAddress = 249;
 // The null address: a controller that could not claim an address of its
 // own sends from it.
 inline constexpr uint8_t kNullAddress = 254;

@@ -36,6 +36,12 @@ inline constexpr uint32_t kBamPacketTimeoutMs = 750;
 // Request: the PGN asked for.
 inline constexpr Position kRequestedPgn{1, 3};
 
+// A request is three bytes long on the bus: the PGN asked for, least
+// significant byte first.
+constexpr std::array<uint8_t, 3> RequestData(const ParameterGroup& wanted) {
+  return {uint8_t(wanted.pgn), uint8_t(wanted.pgn >> 8), uint8_t(wanted.pgn >> 16)};
+}
+
 // The data of a BAM announcing `packets` packets that carry `messageSize`
 // bytes of group `pgn`.
 constexpr std::array<uint8_t, 8> BamAnnouncement(uint16_t messageSize, uint8_t packets,

@@ -233,6 +233,12 @@ TEST(Transport, BamAnnouncementOfADm1) {
   EXPECT_EQ(BamAnnouncement(300, 43, kDm1.pgn), (Data{32, 0x2C, 0x01, 43, 0xFF, 0xCA, 0xFE, 0x00}));
 }
 
+TEST(Transport, RequestDataIsThePgnInThreeBytes) {
+  // PGN 65253 (0x00FEE5), least significant byte first, as J1939-21 sends it.
+  EXPECT_EQ(RequestData(kHours), (std::array<uint8_t, 3>{0xE5, 0xFE, 0x00}));
+  EXPECT_EQ(RequestData(kDm1), (std::array<uint8_t, 3>{0xCA, 0xFE, 0x00}));
+}
+
 TEST(Transport, PduFormats) {
   EXPECT_EQ(PduFormat(kRequest), 234);
   EXPECT_EQ(PduFormat(kTpDt), 235);
@@ -255,6 +261,7 @@ const IdCase kIds[] = {
     {"BamToEveryone", &kTpCm, kTransmissionAddress, kGlobalAddress, 0x1CECFF03},
     {"PacketToTheCluster", &kTpDt, kTransmissionAddress, kInstrumentClusterAddress, 0x1CEB1703},
     {"RequestToTheEngine", &kRequest, kNullAddress, kEngineAddress, 0x18EA00FE},
+    {"RequestFromTheServiceTool", &kRequest, kServiceToolAddress, kEngineAddress, 0x18EA00F9},
 };
 
 class Identifier : public ::testing::TestWithParam<IdCase> {};
@@ -271,6 +278,7 @@ TEST(Addresses, PreferredAddresses) {
   EXPECT_EQ(kTransmissionAddress, 3);
   EXPECT_EQ(kBrakesAddress, 11);
   EXPECT_EQ(kInstrumentClusterAddress, 23);
+  EXPECT_EQ(kServiceToolAddress, 249);
   EXPECT_EQ(kNullAddress, 254);
   EXPECT_EQ(kGlobalAddress, 255);
 }
