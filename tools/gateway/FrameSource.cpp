@@ -27,11 +27,11 @@ class ScenarioSource : public FrameSource {
     return true;
   }
 
-  std::optional<CanFrame> HoursFrame(double time) override {
+  std::optional<CanFrame> AnswerHoursRequest(double time) override {
     return EncodeHours(ScenarioValuesAt(ValuesTime(time)));
   }
 
-  double InputVolts(double time) override {
+  std::optional<double> InputVolts(double time) override {
     return ScenarioValuesAt(ValuesTime(time)).batteryVolts;
   }
 
@@ -57,8 +57,8 @@ class ReplaySource : public FrameSource {
     return next_.has_value();
   }
 
-  std::optional<CanFrame> HoursFrame(double) override { return hours_; }
-  double InputVolts(double) override { return volts_; }
+  std::optional<CanFrame> AnswerHoursRequest(double) override { return hours_; }
+  std::optional<double> InputVolts(double) override { return volts_; }
 
  private:
   void Remember(const CanFrame& f) {

@@ -1,5 +1,6 @@
-// Where the streamed frames come from: the built-in drive or a candump log.
-// A source runs on its own clock, the seconds since streaming first started.
+// Where the streamed frames come from: the built-in drive, a candump log or a
+// bridge from a real CAN adapter (Bridge.h). A source runs on its own clock,
+// the seconds since streaming first started.
 #pragma once
 
 #include <iosfwd>
@@ -20,10 +21,13 @@ class FrameSource {
   // Appends the frames due up to time, in order; false once the source has
   // nothing more to send.
   virtual bool Collect(double time, std::vector<CanFrame>& out) = 0;
-  // The engine's answer to an engine-hours request, if it has one.
-  virtual std::optional<CanFrame> HoursFrame(double time) = 0;
-  // What the gateway's own voltage input reads.
-  virtual double InputVolts(double time) = 0;
+  // Answers an engine-hours request ("AT EH"): the engine's HOURS frame to
+  // send at once, or nothing (a bridge puts a request on the bus instead,
+  // and the answer comes back as one of the frames it collects).
+  virtual std::optional<CanFrame> AnswerHoursRequest(double time) = 0;
+  // What the gateway's own voltage input reads; nothing where there is no
+  // such input (a bridge), and then "AT RV" gets no answer.
+  virtual std::optional<double> InputVolts(double time) = 0;
 };
 
 struct ScenarioOptions {

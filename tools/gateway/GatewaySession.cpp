@@ -29,13 +29,15 @@ void GatewaySession::Answer(Command c, double now) {
       break;
     case Command::kEngineHours: {
       const double t = streamStart_ ? SourceTime(now) : 0;
-      if (std::optional<CanFrame> f = source_->HoursFrame(t)) SendFrame(*f);
+      if (std::optional<CanFrame> f = source_->AnswerHoursRequest(t)) SendFrame(*f);
       break;
     }
     case Command::kVoltage: {
       const double t = streamStart_ ? SourceTime(now) : 0;
+      const std::optional<double> volts = source_->InputVolts(t);
+      if (!volts) break;
       char text[32];
-      std::snprintf(text, sizeof text, "AT DV=%.1fV\r\n", source_->InputVolts(t));
+      std::snprintf(text, sizeof text, "AT DV=%.1fV\r\n", *volts);
       SendText(text);
       break;
     }

@@ -1,6 +1,8 @@
 // The gateway's behaviour without any I/O: commands in, bytes out. Streams
-// nothing until "AT ST1"; "AT EH" gets one HOURS record, "AT RV" a voltage
-// reply, other AT lines "OK"; with silentAfter it plays a link loss.
+// nothing until "AT ST1"; "AT EH" gets one HOURS record (from a bridge, the
+// engine's answer to a request on the bus), "AT RV" a voltage reply where the
+// source has a voltage input, other AT lines "OK"; with silentAfter it plays
+// a link loss.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,9 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
                                                   std::string& error) {
   GatewayOptions o;
   int outputs = 0;
+  int sources = 0;
+  std::optional<SlcanBitrate> bitrate;
+  bool listenOnly = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -54,9 +57,28 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
                  : a == "--device" ? GatewayOptions::Output::kDevice
                                    : GatewayOptions::Output::kWrite;
       ++outputs;
+    } else if (a == "--can" || a == "--slcan" || a == "--candump") {
+      BridgeOptions b = o.bridge.value_or(BridgeOptions{});
+      if (!value(b.from)) return std::nullopt;
+      b.kind = a == "--can"     ? BridgeOptions::Kind::kSocketCan
+               : a == "--slcan" ? BridgeOptions::Kind::kSlcan
+                                : BridgeOptions::Kind::kCandump;
+      o.bridge = b;
+      ++sources;
+    } else if (a == "--bitrate") {
+      if (!value(s)) return std::nullopt;
+      const std::optional<SlcanBitrate> rate = SlcanBitrateNamed(s);
+      if (!rate) {
+        error = "--bitrate is one of " + SlcanBitrateNames() + ", not \"" + s + "\"";
+        return std::nullopt;
+      }
+      bitrate = *rate;
+    } else if (a == "--listen-only") {
+      listenOnly = true;
     } else if (a == "--replay") {
       if (!value(s)) return std::nullopt;
       o.replay = s;
+      ++sources;
     } else if (a == "--speed") {
       if (!number(o.speed, 0, "a positive factor")) return std::nullopt;
       if (o.speed <= 0) {
@@ -105,6 +127,23 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
     error = "give exactly one of --pty LINK, --device PATH, --write FILE";
     return std::nullopt;
   }
+  if (sources > 1) {
+    error = "give at most one of --replay, --can, --slcan, --candump";
+    return std::nullopt;
+  }
+  const bool slcan = o.bridge && o.bridge->kind == BridgeOptions::Kind::kSlcan;
+  if ((bitrate || listenOnly) && !slcan) {
+    error = "--bitrate and --listen-only belong to --slcan (a SocketCAN interface has its own)";
+    return std::nullopt;
+  }
+  if (slcan) {
+    o.bridge->bitrate = bitrate.value_or(kJ1939Bitrate);
+    o.bridge->listenOnly = listenOnly;
+  }
+  if (o.bridge && (o.rate > 0 || o.hold)) {
+    error = "--rate and --hold play the built-in drive, not a bridge";
+    return std::nullopt;
+  }
   if (o.replay && (o.rate > 0 || o.hold)) {
     error = "--rate and --hold play the built-in drive, not a --replay";
     return std::nullopt;
@@ -144,7 +183,8 @@ std::string GatewayHelp() {
   s << R"(usage: dashvell-gateway (--pty LINK | --device PATH | --write FILE) [options]
 
 Plays a J1939-to-serial gateway: relays CAN frames as 20-byte records at
-115200 baud and answers the dashboard's text commands.
+115200 baud and answers the dashboard's text commands. The frames come from a
+built-in drive, a candump log, or a real CAN adapter (a bridge).
 
 Where it talks (exactly one):
   --pty LINK        create a pseudo-terminal (115200 baud, raw) and make LINK,
@@ -175,6 +215,27 @@ What it streams:
   --speed X         replay X times as fast
   --loop            start the log again after its end
   --duration S      with --write: seconds of stream to write
+
+Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
+  --can IFACE       a SocketCAN interface, for example can0 (PEAK, Kvaser,
+                    CANable with gs_usb); bring it up first with
+                    "sudo ip link set can0 up type can bitrate 250000"
+  --slcan DEVICE    a serial-line CAN adapter (Lawicel protocol: CANable,
+                    USBtin), for example /dev/ttyACM0; the bridge sends "C",
+                    the bit rate ("S5") and "O" to open the channel
+  --bitrate RATE    with --slcan: 125k, 250k (default, J1939), 500k or 1M
+  --listen-only     with --slcan: open the channel listen-only ("L"); the
+                    bridge then sends nothing on the bus
+  --candump FILE|-  candump -L lines as they arrive, for example
+                    candump -L can0 | dashvell-gateway --candump - --pty LINK
+                    (the time stamps are not replayed)
+  "AT EH" sends a J1939 request for HOURS (PGN 59904 asking for )"
+    << j1939::kHours.pgn << R"() on the bus
+  where the adapter can send, and the engine's answer is relayed; "AT RV" gets
+  no answer, as a bridge has no voltage input of its own (choose the J1939
+  voltmeter on the dashboard). An adapter that goes away is reported once;
+  with --pty or --device it is opened again every second and the stream goes
+  on; with --write the run ends with its source (or after --duration).
 
 Link loss:
   --silent-after S  S seconds after streaming began, fall silent once (nothing

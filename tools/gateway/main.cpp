@@ -1,8 +1,10 @@
 // dashvell-gateway: plays the J1939-to-serial gateway on this machine, on a
-// pseudo-terminal, a real serial port or into a capture file.
+// pseudo-terminal, a real serial port or into a capture file, with frames of
+// its built-in drive, of a candump log or of a real CAN adapter.
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/gateway/Bridge.h"
+#include "tools/gateway/CandumpFeed.h"
 #include "tools/gateway/FrameSource.h"
 #include "tools/gateway/GatewaySession.h"
 #include "tools/gateway/Options.h"
 #include "tools/gateway/PtyLink.h"
 #include "tools/gateway/Scenario.h"
+#include "tools/gateway/SlcanAdapter.h"
+#include "tools/gateway/SocketCanAdapter.h"
 
 namespace dashvell {
 namespace {
@@ -46,21 +52,24 @@ std::unique_ptr<FrameSource> MakeSource(const GatewayOptions& o) {
   return MakeScenarioSource(so);
 }
 
-// A capture needs no clock: time steps on by a millisecond at a time.
-int WriteCapture(const GatewayOptions& o, GatewaySession& session) {
-  std::ofstream out(o.path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::cerr << "dashvell-gateway: cannot write " << o.path << "\n";
-    return 1;
+std::unique_ptr<BusAdapter> MakeAdapter(const BridgeOptions& b) {
+  switch (b.kind) {
+    case BridgeOptions::Kind::kSocketCan:
+      return std::make_unique<SocketCanAdapter>(b.from);
+    case BridgeOptions::Kind::kSlcan:
+      return std::make_unique<SlcanAdapter>(b.from, b.bitrate, b.listenOnly, std::cerr);
+    case BridgeOptions::Kind::kCandump:
+      break;
   }
-  const double end = o.duration ? *o.duration : o.replay ? 1e300 : ScenarioLoopSeconds();
+  return std::make_unique<CandumpFeed>(b.from, std::cerr);
+}
+
+// A capture is written as if "AT ST1" had arrived.
+void StartStreaming(GatewaySession& session) {
   for (char c : std::string("AT ST1\r\n")) session.Receive(uint8_t(c), 0);
-  for (long ms = 0; double(ms) / 1000 <= end && !gStop; ++ms) {
-    session.Tick(double(ms) / 1000);
-    std::vector<uint8_t> bytes = session.TakeOutput();
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (session.SourceEnded()) break;
-  }
+}
+
+int FinishCapture(std::ofstream& out, const GatewayOptions& o, const GatewaySession& session) {
   out.close();
   if (!out) {
     std::cerr << "dashvell-gateway: writing " << o.path << " failed\n";
@@ -71,7 +80,62 @@ int WriteCapture(const GatewayOptions& o, GatewaySession& session) {
   return 0;
 }
 
-int Serve(const GatewayOptions& o, GatewaySession& session) {
+std::ofstream& Append(std::ofstream& out, const std::vector<uint8_t>& bytes) {
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return out;
+}
+
+// A capture of the drive or a log needs no clock: time steps on by a
+// millisecond at a time.
+int WriteCapture(const GatewayOptions& o, GatewaySession& session) {
+  std::ofstream out(o.path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::cerr << "dashvell-gateway: cannot write " << o.path << "\n";
+    return 1;
+  }
+  const double end = o.duration ? *o.duration : o.replay ? 1e300 : ScenarioLoopSeconds();
+  StartStreaming(session);
+  for (long ms = 0; double(ms) / 1000 <= end && !gStop; ++ms) {
+    session.Tick(double(ms) / 1000);
+    Append(out, session.TakeOutput());
+    if (session.SourceEnded()) break;
+  }
+  return FinishCapture(out, o, session);
+}
+
+// A bridge's capture runs on the real clock, as the frames arrive, until the
+// adapter's input ends or goes away, or --duration has passed.
+int WriteBridgeCapture(const GatewayOptions& o, GatewaySession& session, Bridge& bridge) {
+  std::ofstream out(o.path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::cerr << "dashvell-gateway: cannot write " << o.path << "\n";
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto now = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  if (!bridge.Start(now())) return 1;
+  StartStreaming(session);
+  while (!gStop) {
+    double t = now();
+    if (o.duration && t >= *o.duration) break;
+    const double wait = o.duration ? std::min(0.1, *o.duration - t) : 0.1;
+    pollfd p{bridge.fd(), POLLIN, 0};
+    const int r = poll(&p, 1, int(wait * 1000) + 1);
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0) bridge.OnReady(p.revents, now());
+    session.Tick(now());
+    const std::vector<uint8_t> bytes = session.TakeOutput();
+    // On disk as it arrives: a capture of a live bus is read while it grows.
+    if (!bytes.empty()) Append(out, bytes).flush();
+    if (session.SourceEnded()) break;
+  }
+  return FinishCapture(out, o, session);
+}
+
+// bridge: the session's source when it is one, else null.
+int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
   SerialEnd end;
   std::string error;
   const bool pty = o.output == GatewayOptions::Output::kPty;
@@ -84,6 +148,10 @@ int Serve(const GatewayOptions& o, GatewaySession& session) {
   auto now = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  if (bridge && !bridge->Start(now())) return 1;
+  // The drive and a replay are due on the clock; a bridge's frames wake the
+  // loop themselves.
+  const int pollMs = bridge ? 100 : 5;
   std::vector<uint8_t> backlog;
   constexpr size_t kBacklogLimit = 64 * 1024;  // beyond this, a stuck line loses records
   bool reportedEnd = false;
@@ -107,7 +175,10 @@ int Serve(const GatewayOptions& o, GatewaySession& session) {
   };
   while (!gStop) {
     const double t = now();
+    if (bridge) bridge->Poll(t);
     session.Tick(t);
+    // What a bridge read while the line does not stream is not sent later.
+    if (bridge && !session.Streaming()) bridge->DropQueued();
     std::vector<uint8_t> bytes = session.TakeOutput();
     if (backlog.size() + bytes.size() <= kBacklogLimit) {
       backlog.insert(backlog.end(), bytes.begin(), bytes.end());
@@ -119,15 +190,17 @@ int Serve(const GatewayOptions& o, GatewaySession& session) {
       std::cerr << (wasSilent ? "dashvell-gateway: link lost (silent)\n"
                               : "dashvell-gateway: link back\n");
     }
-    if (session.SourceEnded() && !reportedEnd) {
+    if (session.SourceEnded() && !reportedEnd && !bridge) {
       reportedEnd = true;
       std::cerr << "dashvell-gateway: the replay has ended; the line stays silent\n";
     }
 
-    pollfd p{end.fd(), POLLIN, 0};
-    int r = poll(&p, 1, 5);
+    pollfd fds[2] = {{end.fd(), POLLIN, 0}, {bridge ? bridge->fd() : -1, POLLIN, 0}};
+    int r = poll(fds, 2, pollMs);
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
+    if (bridge && fds[1].fd >= 0 && fds[1].revents) bridge->OnReady(fds[1].revents, now());
+    const pollfd& p = fds[0];
     if (p.revents & POLLIN) {
       uint8_t buf[256];
       ssize_t n = read(end.fd(), buf, sizeof buf);
@@ -174,13 +247,30 @@ int main(int argc, char** argv) {
     return 0;
   }
   CatchSignals();
-  std::unique_ptr<FrameSource> source = MakeSource(*o);
+  const bool capture = o->output == GatewayOptions::Output::kWrite;
+  Bridge* bridge = nullptr;
+  std::unique_ptr<FrameSource> source;
+  if (o->bridge) {
+    auto b = std::make_unique<Bridge>(MakeAdapter(*o->bridge),
+                                      capture ? Bridge::OnLoss::kEnd : Bridge::OnLoss::kReopen,
+                                      std::cerr);
+    bridge = b.get();
+    source = std::move(b);
+  } else {
+    source = MakeSource(*o);
+  }
   if (!source) return 1;
   SessionOptions so;
   so.silentAfter = o->silentAfter;
   so.silenceFor = o->silenceFor;
   so.noiseBytes = o->noise;
   GatewaySession session(std::move(source), so);
-  return o->output == GatewayOptions::Output::kWrite ? WriteCapture(*o, session)
-                                                     : Serve(*o, session);
+  const int status = !capture ? Serve(*o, session, bridge)
+                     : bridge ? WriteBridgeCapture(*o, session, *bridge)
+                              : WriteCapture(*o, session);
+  if (bridge && bridge->adapter().MalformedLines() > 0) {
+    std::cerr << "dashvell-gateway: " << bridge->adapter().MalformedLines()
+              << " malformed lines from the " << bridge->adapter().Name() << " were skipped\n";
+  }
+  return status;
 }

@@ -19,34 +19,17 @@
 
 #include "tests/support/NamedRows.h"
 #include "tests/support/TempDir.h"
+#include "tools/gateway/tests/ProgramRun.h"
 #include "tools/gateway/tests/Receiver.h"
 
 namespace dashvell {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Shelled {
-  int status = -1;
-  std::string out;
-};
-
-Shelled Shell(const std::string& command) {
-  Shelled r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int s = pclose(p);
-  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return r;
-}
-
-double JsonNumber(const std::string& json, const std::string& key) {
-  size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) return -99999;
-  return std::strtod(json.c_str() + at + key.size() + 3, nullptr);
-}
+using testing::JsonNumber;
+using testing::ReadFor;
+using testing::Shell;
+using testing::Shelled;
 
 class GatewayTool : public ::testing::Test {
  protected:
@@ -122,7 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"UnknownOption", "--write x --fast", 2, "unknown argument"},
         BadArgs{"LoopWithoutReplay", "--write x --loop", 2, "belong to --replay"},
         BadArgs{"MissingLog", "--write x --replay DIR/none.log", 1, "cannot read the log"},
-        BadArgs{"LinkIsAPlainFile", "--pty DIR/plain-file", 1, "is not a symbolic link"}),
+        BadArgs{"LinkIsAPlainFile", "--pty DIR/plain-file", 1, "is not a symbolic link"},
+        BadArgs{"TwoSources", "--write x --replay a.log --candump -", 2, "at most one of"},
+        BadArgs{"BitrateWithoutSlcan", "--write x --can can0 --bitrate 500k", 2,
+                "belong to --slcan"},
+        BadArgs{"ListenOnlyWithoutSlcan", "--write x --candump - --listen-only", 2,
+                "belong to --slcan"},
+        BadArgs{"BitrateNotOffered", "--write x --slcan DIR/tty --bitrate 800k", 2,
+                "--bitrate is one of 125k, 250k, 500k, 1M"},
+        BadArgs{"RateWithABridge", "--write x --candump - --rate 10", 2, "not a bridge"},
+        BadArgs{"LoopWithABridge", "--write x --candump - --loop", 2, "belong to --replay"},
+        BadArgs{"MissingSlcanDevice", "--write x --slcan DIR/no-tty", 1, "cannot open"},
+        BadArgs{"MissingCandumpFile", "--write x --candump DIR/none.log", 1, "cannot read"},
+        BadArgs{"NoSuchCanInterface", "--write x --can nosuch0", 1,
+                "cannot use CAN interface nosuch0"}),
     RowName());
 
 TEST_F(GatewayTool, HelpDocumentsTheLayoutAndItsFigure) {
@@ -130,28 +126,6 @@ TEST_F(GatewayTool, HelpDocumentsTheLayoutAndItsFigure) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Record layout"), std::string::npos);
   EXPECT_NE(r.out.find("this stream:                          0.00"), std::string::npos) << r.out;
-}
-
-// Reads what arrives within seconds.
-std::string ReadFor(int fd, double seconds) {
-  std::string got;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 10) > 0) {
-      char buf[4096];
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n > 0) got.append(buf, size_t(n));
-    }
-  }
-  return got;
-}
-
-void SendPaced(int fd, const std::string& line) {
-  for (char c : line) {
-    ASSERT_EQ(write(fd, &c, 1), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 TEST_F(GatewayTool, PtyStreamsAfterStreamStartAndRemovesItsLinkOnSignal) {
@@ -174,9 +148,9 @@ TEST_F(GatewayTool, PtyStreamsAfterStreamStartAndRemovesItsLinkOnSignal) {
   ASSERT_GE(fd, 0) << "no pty appeared at " << link;
 
   EXPECT_EQ(ReadFor(fd, 0.3), "") << "nothing before AT ST1";
-  SendPaced(fd, "AT ST1\r\n");
+  ASSERT_TRUE(testing::SendPaced(fd, "AT ST1\r\n"));
   std::string stream = ReadFor(fd, 1.0);
-  SendPaced(fd, "AT RV\r\n");
+  ASSERT_TRUE(testing::SendPaced(fd, "AT RV\r\n"));
   std::string reply = ReadFor(fd, 0.2);
   // Closing and reopening our end, as Disconnect and Connect do, loses nothing.
   close(fd);

@@ -1,0 +1,69 @@
+// fuzz_bridge_seeds DIR: writes what an slcan adapter and candump -L send
+// for two seconds of the simulated gateway's drive, with the adapter's
+// answers, skipped frame kinds and noise among them, so the line readers'
+// fuzzer starts from every kind of line.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/gateway/FrameSource.h"
+#include "tools/gateway/SlcanProtocol.h"
+
+namespace {
+
+using namespace dashvell;
+
+std::vector<CanFrame> Drive(double seconds) {
+  std::vector<CanFrame> frames;
+  MakeScenarioSource({})->Collect(seconds, frames);
+  return frames;
+}
+
+std::string CandumpLineOf(const CanFrame& f, double t) {
+  char head[64];
+  std::snprintf(head, sizeof head, "(%.6f) can0 %08X#", 1700000000 + t, unsigned(f.id));
+  std::string line = head;
+  for (uint8_t b : f.data) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", unsigned(b));
+    line += hex;
+  }
+  return line + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_bridge_seeds DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  const std::vector<CanFrame> frames = Drive(2.0);
+
+  std::string slcan = "\r\r\r";  // the answers to C, Sn and O
+  std::string candump;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    std::string line = SlcanFrameLine(frames[i].id, frames[i].data);
+    if (i % 3 == 0) line.insert(line.size() - 1, "1A2B");  // a time stamp
+    slcan += line;
+    candump += CandumpLineOf(frames[i], double(i) / 100);
+    if (i % 50 == 0) {
+      slcan += "t1238112233445566778\rR18FEF1000\rZ\r\a";
+      candump += "(1700000000.000000) can0 123#1122\n(1700000000.000000) can0 18FEF100#R\n";
+    }
+  }
+  // Pieces of about a hundred lines keep the inputs short.
+  auto write = [&](const std::string& name, const std::string& text) {
+    for (size_t at = 0, n = 0; at < text.size(); at += 3000, ++n) {
+      std::ofstream(dir / (name + "-" + std::to_string(n)), std::ios::binary)
+          << text.substr(at, 3000);
+    }
+  };
+  write("slcan", slcan);
+  write("candump", candump);
+  return 0;
+}

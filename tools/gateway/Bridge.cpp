@@ -1,0 +1,110 @@
+#include "tools/gateway/Bridge.h"
+
+#include <ostream>
+#include <string>
+
+#include "core/j1939/Identifier.h"
+#include "core/j1939/Transport.h"
+
+namespace dashvell {
+
+Bridge::Bridge(std::unique_ptr<BusAdapter> adapter, OnLoss onLoss, std::ostream& report)
+    : adapter_(std::move(adapter)), onLoss_(onLoss), report_(report) {}
+
+bool Bridge::Start(double now) {
+  lastTry_ = now;
+  std::string error;
+  open_ = adapter_->Open(error);
+  if (open_) {
+    report_ << "dashvell-gateway: relaying the " << adapter_->Name() << "\n";
+    return true;
+  }
+  report_ << "dashvell-gateway: " << error;
+  if (onLoss_ == OnLoss::kEnd || !adapter_->Reopenable()) {
+    report_ << "\n";
+    ended_ = true;
+    return false;
+  }
+  report_ << "; trying again every second\n";
+  reportedLoss_ = true;
+  return true;
+}
+
+void Bridge::OnReady(short revents, double now) {
+  if (!open_) return;
+  read_.clear();
+  bool got = false;
+  const BusAdapter::ReadResult r = adapter_->Read(revents, read_, got);
+  if (got && !alive_) {
+    alive_ = true;
+    if (reportedLoss_) {
+      report_ << "dashvell-gateway: the " << adapter_->Name() << " is back\n";
+      reportedLoss_ = false;
+    }
+  }
+  framesRead_ += read_.size();
+  queue_.insert(queue_.end(), read_.begin(), read_.end());
+  if (queue_.size() > kMaxQueued) {
+    queue_.erase(queue_.begin(), queue_.end() - long(kMaxQueued));
+  }
+  if (r != BusAdapter::ReadResult::kOk) Lost(r, now);
+}
+
+void Bridge::Lost(BusAdapter::ReadResult why, double now) {
+  adapter_->Close();
+  open_ = false;
+  lastTry_ = now;
+  const bool reopen = onLoss_ == OnLoss::kReopen && adapter_->Reopenable();
+  // An adapter that went away before it ever answered (a named pipe with no
+  // writer yet) has nothing new to tell.
+  if (alive_ || !reopen) {
+    report_ << "dashvell-gateway: the " << adapter_->Name()
+            << (why == BusAdapter::ReadResult::kEnded ? " has ended" : " went away");
+    if (reopen) {
+      report_ << "; opening it again every second\n";
+    } else if (onLoss_ == OnLoss::kReopen) {
+      report_ << "; the line stays silent\n";
+    } else {
+      report_ << "\n";
+    }
+    reportedLoss_ = reopen;
+  }
+  alive_ = false;
+  if (!reopen) ended_ = true;
+}
+
+void Bridge::Poll(double now) {
+  if (open_ || ended_ || now - lastTry_ < kReopenSeconds) return;
+  lastTry_ = now;
+  std::string error;
+  open_ = adapter_->Open(error);
+}
+
+bool Bridge::Collect(double, std::vector<CanFrame>& out) {
+  out.insert(out.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+  return !ended_;
+}
+
+std::optional<CanFrame> Bridge::AnswerHoursRequest(double) {
+  if (!adapter_->CanSend()) {
+    if (!reportedNoSend_) {
+      report_ << "dashvell-gateway: \"AT EH\" cannot be asked on the bus through the "
+              << adapter_->Name() << "; engine hours come when the engine sends them\n";
+      reportedNoSend_ = true;
+    }
+    return std::nullopt;
+  }
+  // PGN 59904 from the service tool's address to the engine, asking for
+  // HOURS (PGN 65253); the engine answers on the bus and the answer is
+  // relayed like every other frame.
+  const auto data = j1939::RequestData(j1939::kHours);
+  if (open_) {
+    adapter_->Send(
+        j1939::IdentifierOf(j1939::kRequest, j1939::kServiceToolAddress, j1939::kEngineAddress),
+        data);
+  }
+  return std::nullopt;
+}
+
+}  // namespace dashvell
