@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/paths/ProgramPaths.h"
+#include "platform/serial/PortBinding.h"
 #include "platform/serial/SerialDevicePath.h"
 #include "platform/serial/SerialErrors.h"
 
@@ -157,8 +158,14 @@ void SerialControl::Open() {
   const auto dataDir = DataDirectory();
   const auto device = SerialDevicePath(dataDir, portNumber_);
   device_ = device.string();
-  SerialFailureContext context{portNumber_, device_, PortLinkPath(dataDir, portNumber_).string(),
-                               lineSettingsText_, ""};
+  // Messages name what the operator bound, not our link to it.
+  const PortMapping mapping = DescribePort(dataDir, portNumber_);
+  SerialFailureContext context{portNumber_,
+                               mapping.device.string(),
+                               PortLinkPath(dataDir, portNumber_).string(),
+                               lineSettingsText_,
+                               "",
+                               mapping.linked};
   port_.setPortName(QString::fromStdString(device_));
   if (!port_.open(QIODevice::ReadWrite)) {
     const auto error = port_.error();

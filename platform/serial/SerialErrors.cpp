@@ -21,10 +21,16 @@ std::string SerialFailureText(SerialFailure failure, const SerialFailureContext&
       std::to_string(c.port) + ": ";
   switch (failure) {
     case SerialFailure::DeviceMissing:
+      if (c.linked) {
+        return head + "the device " + c.device + ", which " + c.link +
+               " links to, does not exist; plug in the gateway's cable or USB serial adapter, "
+               "or press Change and choose the device COM" +
+               std::to_string(c.port) + " stands for now from the serial devices present.";
+      }
       return head + "the device " + c.device +
-             " does not exist; check that the gateway's cable or USB serial adapter is plugged "
-             "in, or make " +
-             c.link + " a link to the right device.";
+             " does not exist; plug in the gateway's cable or USB serial adapter, or press "
+             "Change and choose its device from the serial devices present (that makes " +
+             c.link + " a link to it).";
     case SerialFailure::PermissionDenied:
       return head + "permission to use " + c.device +
              " was denied; add your user to the dialout group (sudo usermod -aG dialout "

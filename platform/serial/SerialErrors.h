@@ -19,13 +19,16 @@ SerialFailure ClassifyOpenFailure(QSerialPort::SerialPortError error, bool devic
 
 struct SerialFailureContext {
   int port = 1;              // COM<port>
-  std::string device;        // the device path that was opened
-  std::string link;          // where a ports/COM<port> link would go
+  std::string device;        // the device: where ports/COM<port> links to, else /dev/ttyS<port-1>
+  std::string link;          // where a ports/COM<port> link is or would go
   std::string lineSettings;  // for SettingsRejected
   std::string detail;        // the system's own words, for SettingsRejected and Other
+  bool linked = false;       // ports/COM<port> exists
 };
 
-// One sentence, ending in a full stop.
+// One sentence, ending in a full stop. A missing device is named with the
+// way to bind the right one: the Change button's dialog, which lists the
+// serial devices present and makes the link.
 std::string SerialFailureText(SerialFailure failure, const SerialFailureContext& context);
 
 // A line-settings text that is not "baud,parity,data bits,stop bits".

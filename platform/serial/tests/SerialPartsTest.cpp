@@ -130,5 +130,33 @@ TEST(SerialFailureText, NamesPortDeviceAndWhatToDoInOneSentence) {
   EXPECT_NE(MalformedLineSettingsText("115200,x,8,1").find("\"115200,x,8,1\""), std::string::npos);
 }
 
+TEST(SerialFailureText, AMissingDeviceIsNamedWithTheWayToBindOne) {
+  struct Row : NamedRow {
+    bool linked;
+    std::vector<std::string> mentions;
+  } rows[] = {
+      {"bound: the link's target is named",
+       true,
+       {"COM3", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "/opt/dash/ports/COM3", "links to",
+        "Change", "serial devices present"}},
+      {"unbound: the standard port is named",
+       false,
+       {"COM3", "/dev/ttyS2", "/opt/dash/ports/COM3", "Change", "serial devices present"}},
+  };
+  for (const auto& row : rows) {
+    SerialFailureContext context;
+    context.port = 3;
+    context.device = row.linked ? "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0" : "/dev/ttyS2";
+    context.link = "/opt/dash/ports/COM3";
+    context.linked = row.linked;
+    const std::string text = SerialFailureText(SerialFailure::DeviceMissing, context);
+    for (const auto& word : row.mentions) {
+      EXPECT_NE(text.find(word), std::string::npos) << row.name << ": " << text;
+    }
+    EXPECT_EQ(text.back(), '.') << row.name;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace dashvell
