@@ -18,6 +18,8 @@
 #include "core/DiagnosticLamps.h"
 #include "dash/ClockText.h"
 #include "dash/ResourceIds.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/serial/PortBinding.h"
 #include "platform/serial/SerialControl.h"
 
 namespace dashvell {
@@ -163,9 +165,9 @@ void CDashDlg::ConnectHandlers() {
   onClick(kIdcExit, &CDashDlg::OnExit);
   onClickDo(kIdcSelfTest, [this] { selfTest_.ToggleSelfTest(); });
   onClickDo(kIdcTripReset, [this] { housekeeping_.RequestTripReset(); });
-  onClickDo(kIdcChangePort, [this] { link_.OnChangePort(); });
-  onClickDo(kIdcConnect, [this] { link_.OnConnect(); });
-  onClickDo(kIdcDisconnect, [this] { link_.OnDisconnect(); });
+  onClickDo(kIdcChangePort, [this] { WatchingThePort([this] { link_.OnChangePort(); }); });
+  onClickDo(kIdcConnect, [this] { WatchingThePort([this] { link_.OnConnect(); }); });
+  onClickDo(kIdcDisconnect, [this] { WatchingThePort([this] { link_.OnDisconnect(); }); });
   onClick(kIdcVoltFromCan, &CDashDlg::OnSelectCan);
   onClick(kIdcVoltFromAdc, &CDashDlg::OnSelectAdc);
 }
@@ -214,7 +216,7 @@ void CDashDlg::OnInitDialog() {
   radioValue_ = state_.voltFromCan != 0 ? 0 : 1;
 
   state_.portOpen = 0;
-  Guarded([this] { link_.OpenGatewayPort(); });
+  Guarded([this] { WatchingThePort([this] { link_.OpenGatewayPort(); }); });
 
   // Keyboard focus starts on the first tab stop, the Reset button.
   if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
@@ -315,6 +317,33 @@ void CDashDlg::OnTimer(int id) {
   stream_.SetTime(services_.counter->Now());
   timers_.OnTimer(id);
   UpdateLampTips();
+  if (id == kHousekeepingTimerId &&
+      silentDevice_.Check(services_.counter->Now(), stream_.FramesDecoded())) {
+    ShowLinkStatus();
+  }
+}
+
+void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
+  struct Afterwards {
+    CDashDlg* dlg;
+    ~Afterwards() {
+      VehicleState& s = dlg->state_;
+      if (!s.portOpen) {
+        dlg->silentDevice_.Closed();
+      } else {
+        const int16_t port = PortNumberFor(s.portName);
+        dlg->silentDevice_.Opened(dlg->services_.counter->Now(), dlg->stream_.FramesDecoded(),
+                                  "COM" + std::to_string(port) + " (" +
+                                      DescribePort(DataDirectory(), port).device.string() + ")");
+      }
+      dlg->ShowLinkStatus();
+    }
+  } afterwards{this};
+  operation();
+}
+
+void CDashDlg::ShowLinkStatus() {
+  item(kIdcPortName)->setToolTip(QString::fromStdString(silentDevice_.Line()));
 }
 
 void CDashDlg::UpdateLampTips() {

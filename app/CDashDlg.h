@@ -32,6 +32,7 @@
 #include "link/GatewayCommands.h"
 #include "link/GatewayLink.h"
 #include "link/LinkWindow.h"
+#include "link/SilentDeviceWatch.h"
 #include "platform/clocks/LocalClock.h"
 #include "platform/clocks/MillisecondCounter.h"
 #include "platform/seam/Control.h"
@@ -97,6 +98,11 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // same message is not stacked again while its box is still open.
   void Guarded(const std::function<void()>& handler);
 
+  // One line about the link when it needs saying (an open port whose device
+  // has sent no record since the stream start), else empty. Shown as the
+  // port name box's tool tip, and meant for a link status view.
+  const std::string& linkStatusLine() const { return silentDevice_.Line(); }
+
   // For the tests and the screenshot tool.
   VehicleState& state() { return state_; }
   const ReceiveStream& stream() const { return stream_; }
@@ -129,6 +135,10 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::array<InstrumentSlot, kPanelInstrumentCount> InstrumentSlots();
 
   void ConnectHandlers();
+  // Runs a port operation of the link, then tells the silent-device watch
+  // whether the port is open now, even when the operation failed.
+  void WatchingThePort(const std::function<void()>& operation);
+  void ShowLinkStatus();
   void ShowWindowMenu(const QPoint& globalPos);
   // The DM1 lamps' tooltips, when the tracker changed.
   void UpdateLampTips();
@@ -164,6 +174,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   RefreshCycle refresh_;
   HousekeepingCycle housekeeping_;
   DashTimers timers_;
+  SilentDeviceWatch silentDevice_;
 
   bool attached_ = false;
   bool opened_ = false;

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -324,6 +325,32 @@ TEST_F(Window, FailedOpenAtStartShowsTheControlsMessage) {
   EXPECT_EQ(services_.WarningTexts(), std::vector<QString>{QStringLiteral("no device for COM1")});
   EXPECT_EQ(dlg_->state().portOpen, 0);
   EXPECT_TRUE(dlg_->item(1042)->isEnabled());
+}
+
+TEST_F(Window, ADeviceThatNeverSendsGetsOneStatusLineNotABox) {
+  dlg_->OnInitDialog();
+  ASSERT_EQ(dlg_->state().portOpen, 1);
+  for (int second = 1; second <= 4; ++second) {
+    services_.counter.Advance(1000);
+    dlg_->OnTimer(2);
+  }
+  EXPECT_EQ(dlg_->linkStatusLine(), "") << "not before five seconds";
+  services_.counter.Advance(1000);
+  dlg_->OnTimer(2);
+  const std::string line = dlg_->linkStatusLine();
+  EXPECT_NE(line.find("COM1 ("), std::string::npos) << line;
+  EXPECT_NE(line.find("no gateway record"), std::string::npos) << line;
+  EXPECT_EQ(Item<QLineEdit>(1025)->toolTip().toStdString(), line);
+  for (int second = 0; second < 10; ++second) {
+    services_.counter.Advance(1000);
+    dlg_->OnTimer(2);
+  }
+  EXPECT_TRUE(services_.warnings.empty()) << "never a box";
+
+  // Disconnect takes it away; so does a record after Connect.
+  QTest::mouseClick(Item<QPushButton>(1043), Qt::LeftButton);
+  EXPECT_EQ(dlg_->linkStatusLine(), "");
+  EXPECT_TRUE(Item<QLineEdit>(1025)->toolTip().isEmpty());
 }
 
 // Through the window's own wrappers and painted instruments, each gauge,

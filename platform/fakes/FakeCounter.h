@@ -21,6 +21,9 @@ class FakeCounter : public MillisecondCounter {
     asked_.push_back(reading);
   }
 
+  // Time passing outside any pause, as between two timer passes.
+  void Advance(uint32_t ms) { now_ += ms; }
+
   int pauses() const { return int(asked_.size()); }
   // The readings each pause was asked to wait for, in order.
   const std::vector<uint32_t>& asked() const { return asked_; }
