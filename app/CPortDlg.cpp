@@ -79,6 +79,10 @@ void CPortDlg::BuildDevicePanel(int top) {
       new QLabel(tr("Serial devices present (choose one to bind it to a COM port):"), panel));
   deviceTable_ = MakeTable(panel, {tr("Device"), tr("Description"), tr("Manufacturer"),
                                    tr("Serial number"), tr("USB ID")});
+  deviceTable_->setColumnWidth(0, 110);
+  deviceTable_->setColumnWidth(1, 150);
+  deviceTable_->setColumnWidth(2, 110);
+  deviceTable_->setColumnWidth(3, 100);
   layout->addWidget(deviceTable_, 1);
   use_ = new QPushButton(tr("&Use this device"), panel);
   // Return in the port box still presses OK, the default button.
@@ -87,6 +91,8 @@ void CPortDlg::BuildDevicePanel(int top) {
   layout->addWidget(use_, 0, Qt::AlignLeft);
   layout->addWidget(new QLabel(tr("What each COM port stands for now:"), panel));
   portTable_ = MakeTable(panel, {tr("Port"), tr("Device"), tr("State")});
+  portTable_->setColumnWidth(0, 60);
+  portTable_->setColumnWidth(1, 390);
   layout->addWidget(portTable_, 1);
   note_ = new QLabel(panel);
   note_->setWordWrap(true);
