@@ -152,6 +152,13 @@ int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
   // The drive and a replay are due on the clock; a bridge's frames wake the
   // loop themselves.
   const int pollMs = bridge ? 100 : 5;
+  // A bridge takes the bus's frames in batches: after a read its side of the
+  // loop rests this long while commands still wake it at once. A busy bus
+  // then costs fifty wake-ups a second instead of one for every frame (576 a
+  // second at line rate), and a frame is at most 20 ms later on the line, a
+  // fifth of the dashboard's 100 ms refresh period.
+  constexpr double kBridgeRest = 0.020;
+  double bridgeRestsUntil = 0;
   std::vector<uint8_t> backlog;
   constexpr size_t kBacklogLimit = 64 * 1024;  // beyond this, a stuck line loses records
   bool reportedEnd = false;
@@ -184,7 +191,7 @@ int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
       backlog.insert(backlog.end(), bytes.begin(), bytes.end());
     }
     backlog.erase(backlog.begin(), backlog.begin() + long(end.Write(backlog)));
-    end.DropUnread(t);
+    if (!bridge || t >= bridgeRestsUntil) end.DropUnread(t);
     if (session.Silent() != wasSilent) {
       wasSilent = session.Silent();
       std::cerr << (wasSilent ? "dashvell-gateway: link lost (silent)\n"
@@ -195,11 +202,15 @@ int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
       std::cerr << "dashvell-gateway: the replay has ended; the line stays silent\n";
     }
 
-    pollfd fds[2] = {{end.fd(), POLLIN, 0}, {bridge ? bridge->fd() : -1, POLLIN, 0}};
-    int r = poll(fds, 2, pollMs);
+    const bool resting = bridge && t < bridgeRestsUntil;
+    pollfd fds[2] = {{end.fd(), POLLIN, 0}, {bridge && !resting ? bridge->fd() : -1, POLLIN, 0}};
+    int r = poll(fds, 2, resting ? int((bridgeRestsUntil - t) * 1000) + 1 : pollMs);
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
-    if (bridge && fds[1].fd >= 0 && fds[1].revents) bridge->OnReady(fds[1].revents, now());
+    if (bridge && fds[1].fd >= 0 && fds[1].revents) {
+      bridge->OnReady(fds[1].revents, now());
+      bridgeRestsUntil = now() + kBridgeRest;
+    }
     const pollfd& p = fds[0];
     if (p.revents & POLLIN) {
       uint8_t buf[256];
