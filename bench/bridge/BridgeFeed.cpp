@@ -1,0 +1,81 @@
+// bench_bridge_feed RATE SECONDS LINK: plays "candump -L can0" on a busy bus
+// for the bridge's processor figure. Writes RATE candump -L lines a second
+// of the simulated drive's mix to standard output, one line at a time as a
+// bus delivers them, for SECONDS; meanwhile it opens LINK, the bridge's
+// pseudo-terminal, sends "AT ST1" and reads every record as the dashboard
+// would. Prints how many lines it wrote and how many records came back.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/gateway/FrameSource.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string CandumpLine(const dashvell::CanFrame& f, double t) {
+  char line[80];
+  int n = std::snprintf(line, sizeof line, "(%.6f) can0 %08X#", 1700000000 + t, unsigned(f.id));
+  for (uint8_t b : f.data) n += std::snprintf(line + n, sizeof line - size_t(n), "%02X", b);
+  return std::string(line, size_t(n)) + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: bench_bridge_feed RATE SECONDS LINK\n");
+    return 2;
+  }
+  const double rate = std::atof(argv[1]);
+  const double seconds = std::atof(argv[2]);
+  const int link = ::open(argv[3], O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (link < 0 || rate <= 0) {
+    std::fprintf(stderr, "bench_bridge_feed: cannot open %s\n", argv[3]);
+    return 1;
+  }
+  termios t{};
+  ::tcgetattr(link, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(link, TCSANOW, &t);
+  const char start[] = "AT ST1\r\n";
+  if (::write(link, start, sizeof start - 1) != ssize_t(sizeof start - 1)) return 1;
+
+  dashvell::ScenarioOptions options;
+  options.recordsPerSecond = rate;
+  auto drive = dashvell::MakeScenarioSource(options);
+  std::vector<dashvell::CanFrame> due;
+  const auto begin = Clock::now();
+  long lines = 0, bytesBack = 0;
+  for (;;) {
+    const double now = std::chrono::duration<double>(Clock::now() - begin).count();
+    if (now >= seconds) break;
+    due.clear();
+    drive->Collect(now, due);
+    for (const dashvell::CanFrame& f : due) {
+      const std::string line = CandumpLine(f, now);
+      if (::write(STDOUT_FILENO, line.data(), line.size()) != ssize_t(line.size())) return 1;
+      ++lines;
+    }
+    // Until the next frame is due, read what the bridge sent.
+    const double next = double(lines + 1) / rate;
+    pollfd p{link, POLLIN, 0};
+    const int waitMs = int(std::max(0.0, (next - now) * 1000));
+    if (::poll(&p, 1, waitMs) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(link, buf, sizeof buf);
+      if (n > 0) bytesBack += n;
+    }
+  }
+  std::fprintf(stderr, "bench_bridge_feed: %ld lines written, %ld records back\n", lines,
+               bytesBack / 20);
+  return 0;
+}
