@@ -92,10 +92,12 @@ gateway_start() {
   shift 3
   mkdir -p "$(dirname "$link")"
   rm -f "$link"
+  # Standard input stays the caller's (a background job would get /dev/null),
+  # so that "candump -L can0 | ./run demo --candump -" reaches the bridge.
   if [[ $log == - ]]; then
-    "$gateway" --pty "$link" "$@" &
+    "$gateway" --pty "$link" "$@" <&0 &
   else
-    "$gateway" --pty "$link" "$@" >>"$log" 2>&1 &
+    "$gateway" --pty "$link" "$@" <&0 >>"$log" 2>&1 &
   fi
   gateway_pid=$!
   for _ in $(seq 100); do
