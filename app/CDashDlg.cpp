@@ -317,10 +317,8 @@ void CDashDlg::OnTimer(int id) {
   stream_.SetTime(services_.counter->Now());
   timers_.OnTimer(id);
   UpdateLampTips();
-  if (id == kHousekeepingTimerId &&
-      silentDevice_.Check(services_.counter->Now(), stream_.FramesDecoded())) {
-    ShowLinkStatus();
-  }
+  if (id == kHousekeepingTimerId)
+    silentDevice_.Check(services_.counter->Now(), stream_.FramesDecoded());
 }
 
 void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
@@ -336,14 +334,9 @@ void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
                                   "COM" + std::to_string(port) + " (" +
                                       DescribePort(DataDirectory(), port).device.string() + ")");
       }
-      dlg->ShowLinkStatus();
     }
   } afterwards{this};
   operation();
-}
-
-void CDashDlg::ShowLinkStatus() {
-  item(kIdcPortName)->setToolTip(QString::fromStdString(silentDevice_.Line()));
 }
 
 void CDashDlg::UpdateLampTips() {
@@ -357,7 +350,8 @@ void CDashDlg::UpdateLampTips() {
 void CDashDlg::OpenTroubleCodes(int address) {
   if (!troubleDlg_) {
     troubleDlg_ = std::make_unique<CTroubleDlg>(
-        TroubleSources{codes_, stream_, commands_, state_, *services_.counter, *services_.clock},
+        TroubleSources{codes_, stream_, commands_, state_, *services_.counter, *services_.clock,
+                       &silentDevice_},
         this);
   }
   if (address >= 0) troubleDlg_->SelectController(uint8_t(address));

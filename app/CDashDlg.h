@@ -99,8 +99,8 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void Guarded(const std::function<void()>& handler);
 
   // One line about the link when it needs saying (an open port whose device
-  // has sent no record since the stream start), else empty. Shown as the
-  // port name box's tool tip, and meant for a link status view.
+  // has sent no record since the stream start), else empty; the Trouble
+  // Codes window shows it as its link section's status line.
   const std::string& linkStatusLine() const { return silentDevice_.Line(); }
 
   // For the tests and the screenshot tool.
@@ -138,7 +138,6 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // Runs a port operation of the link, then tells the silent-device watch
   // whether the port is open now, even when the operation failed.
   void WatchingThePort(const std::function<void()>& operation);
-  void ShowLinkStatus();
   void ShowWindowMenu(const QPoint& globalPos);
   // The DM1 lamps' tooltips, when the tracker changed.
   void UpdateLampTips();

@@ -344,11 +344,13 @@ void CTroubleDlg::UpdateLink(uint32_t nowMs) {
   for (size_t i = 0; i < linkValues_.size(); ++i) {
     if (linkValues_[i].second->text() != values[i]) linkValues_[i].second->setText(values[i]);
   }
-  const QString status = !s.portOpen    ? tr("The port is closed.")
-                         : s.selfTest   ? tr("Self-test: frames are not decoded.")
-                         : !framesSeen  ? tr("Waiting for the first frame.")
-                         : since >= 1.0 ? tr("No frame for %1 s.").arg(since, 0, 'f', 1)
-                                        : tr("Receiving frames.");
+  const std::string silent = src_.silentDevice ? src_.silentDevice->Line() : std::string();
+  const QString status = !silent.empty() ? QString::fromStdString(silent)
+                         : !s.portOpen   ? tr("The port is closed.")
+                         : s.selfTest    ? tr("Self-test: frames are not decoded.")
+                         : !framesSeen   ? tr("Waiting for the first frame.")
+                         : since >= 1.0  ? tr("No frame for %1 s.").arg(since, 0, 'f', 1)
+                                         : tr("Receiving frames.");
   if (linkStatus_->text() != status) linkStatus_->setText(status);
 }
 

@@ -16,6 +16,7 @@
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "link/GatewayCommands.h"
+#include "link/SilentDeviceWatch.h"
 #include "platform/clocks/LocalClock.h"
 #include "platform/clocks/MillisecondCounter.h"
 
@@ -39,6 +40,9 @@ struct TroubleSources {
   const VehicleState& state;
   MillisecondCounter& counter;
   LocalClock& clock;
+  // A port that opened but never sent a record: its line, when it has one,
+  // stands in the link section's status line. None: the status says the rest.
+  const SilentDeviceWatch* silentDevice = nullptr;
 };
 
 inline constexpr const char* kTroubleCodesTitle = "Trouble Codes - Dashvell";

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CDashDlg.h"
+#include "app/CTroubleDlg.h"
 #include "app/DashTemplate.h"
 #include "app/DialogFont.h"
 #include "platform/fakes/RecordingControl.h"
@@ -340,17 +342,21 @@ TEST_F(Window, ADeviceThatNeverSendsGetsOneStatusLineNotABox) {
   const std::string line = dlg_->linkStatusLine();
   EXPECT_NE(line.find("COM1 ("), std::string::npos) << line;
   EXPECT_NE(line.find("no gateway record"), std::string::npos) << line;
-  EXPECT_EQ(Item<QLineEdit>(1025)->toolTip().toStdString(), line);
+  // It stands in the Trouble Codes window's link section.
+  dlg_->OpenTroubleCodes();
+  dlg_->troubleCodes()->Refresh();
+  EXPECT_EQ(dlg_->troubleCodes()->linkStatusLine()->text().toStdString(), line);
   for (int second = 0; second < 10; ++second) {
     services_.counter.Advance(1000);
     dlg_->OnTimer(2);
   }
   EXPECT_TRUE(services_.warnings.empty()) << "never a box";
 
-  // Disconnect takes it away; so does a record after Connect.
+  // Disconnect takes it away.
   QTest::mouseClick(Item<QPushButton>(1043), Qt::LeftButton);
   EXPECT_EQ(dlg_->linkStatusLine(), "");
-  EXPECT_TRUE(Item<QLineEdit>(1025)->toolTip().isEmpty());
+  dlg_->troubleCodes()->Refresh();
+  EXPECT_EQ(dlg_->troubleCodes()->linkStatusLine()->text(), QStringLiteral("The port is closed."));
 }
 
 // Through the window's own wrappers and painted instruments, each gauge,
