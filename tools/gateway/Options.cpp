@@ -58,7 +58,7 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
                                    : GatewayOptions::Output::kWrite;
       ++outputs;
     } else if (a == "--can" || a == "--slcan" || a == "--candump") {
-      BridgeOptions b = o.bridge.value_or(BridgeOptions{});
+      BridgeOptions b;
       if (!value(b.from)) return std::nullopt;
       b.kind = a == "--can"     ? BridgeOptions::Kind::kSocketCan
                : a == "--slcan" ? BridgeOptions::Kind::kSlcan

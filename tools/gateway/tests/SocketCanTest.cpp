@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -28,7 +28,7 @@ can_frame Raw(canid_t id, std::vector<uint8_t> data) {
   can_frame f{};
   f.can_id = id;
   f.len = uint8_t(data.size());
-  std::memcpy(f.data, data.data(), data.size());
+  std::copy(data.begin(), data.end(), f.data);
   return f;
 }
 
