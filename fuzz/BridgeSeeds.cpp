@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gateway/CandumpReader.h"
 #include "tools/gateway/FrameSource.h"
 #include "tools/gateway/SlcanProtocol.h"
 
@@ -19,18 +20,6 @@ std::vector<CanFrame> Drive(double seconds) {
   std::vector<CanFrame> frames;
   MakeScenarioSource({})->Collect(seconds, frames);
   return frames;
-}
-
-std::string CandumpLineOf(const CanFrame& f, double t) {
-  char head[64];
-  std::snprintf(head, sizeof head, "(%.6f) can0 %08X#", 1700000000 + t, unsigned(f.id));
-  std::string line = head;
-  for (uint8_t b : f.data) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", unsigned(b));
-    line += hex;
-  }
-  return line + "\n";
 }
 
 }  // namespace
@@ -50,7 +39,7 @@ int main(int argc, char** argv) {
     std::string line = SlcanFrameLine(frames[i].id, frames[i].data);
     if (i % 3 == 0) line.insert(line.size() - 1, "1A2B");  // a time stamp
     slcan += line;
-    candump += CandumpLineOf(frames[i], double(i) / 100);
+    candump += CandumpLineOf(frames[i], 1700000000 + double(i) / 100) + "\n";
     if (i % 50 == 0) {
       slcan += "t1238112233445566778\rR18FEF1000\rZ\r\a";
       candump += "(1700000000.000000) can0 123#1122\n(1700000000.000000) can0 18FEF100#R\n";

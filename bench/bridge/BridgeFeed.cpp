@@ -15,18 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/gateway/CandumpReader.h"
 #include "tools/gateway/FrameSource.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string CandumpLine(const dashvell::CanFrame& f, double t) {
-  char line[80];
-  int n = std::snprintf(line, sizeof line, "(%.6f) can0 %08X#", 1700000000 + t, unsigned(f.id));
-  for (uint8_t b : f.data) n += std::snprintf(line + n, sizeof line - size_t(n), "%02X", b);
-  return std::string(line, size_t(n)) + "\n";
-}
 
 }  // namespace
 
@@ -61,7 +55,7 @@ int main(int argc, char** argv) {
     due.clear();
     drive->Collect(now, due);
     for (const dashvell::CanFrame& f : due) {
-      const std::string line = CandumpLine(f, now);
+      const std::string line = dashvell::CandumpLineOf(f, 1700000000 + now) + "\n";
       if (::write(STDOUT_FILENO, line.data(), line.size()) != ssize_t(line.size())) return 1;
       ++lines;
     }

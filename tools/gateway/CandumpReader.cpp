@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 namespace dashvell {
@@ -100,6 +101,18 @@ CandumpLine ParseCandumpLine(std::string_view line) {
   l.kind = CandumpLine::Kind::kFrame;
   l.frame.id = id;
   return l;
+}
+
+std::string CandumpLineOf(const CanFrame& frame, double seconds) {
+  char head[64];
+  const int n = std::snprintf(head, sizeof head, "(%.6f) can0 %08X#", seconds, unsigned(frame.id));
+  std::string line(head, size_t(std::clamp(n, 0, int(sizeof head) - 1)));
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (uint8_t b : frame.data) {
+    line += kHex[b >> 4];
+    line += kHex[b & 0xF];
+  }
+  return line;
 }
 
 CandumpReplay::CandumpReplay(std::string path, double speed, bool loop, std::ostream& report)

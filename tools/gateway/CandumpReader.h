@@ -1,5 +1,6 @@
 // Reads can-utils candump logs in the -L form "(ts) iface ID#DATA", which is
-// what --replay streams: 29-bit frames with their original timing.
+// what --replay streams: 29-bit frames with their original timing; and
+// writes one such line, for the tools that play candump.
 #pragma once
 
 #include <fstream>
@@ -27,6 +28,11 @@ struct CandumpLine {
 };
 
 CandumpLine ParseCandumpLine(std::string_view line);
+
+// The line "candump -L can0" prints for a 29-bit frame received at seconds
+// (since 1970): "(1700000000.250000) can0 18FEF100#FF0064FCFFFFFFFF", with
+// no line end.
+std::string CandumpLineOf(const CanFrame& frame, double seconds);
 
 struct ReplayFrame {
   double time = 0;  // seconds after the log's first frame, at the replay speed

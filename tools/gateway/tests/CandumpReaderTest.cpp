@@ -1,5 +1,6 @@
-// candump -L lines: which are relayed, which skipped, which reported; and a
-// replay's timing, looping and once-only reports.
+// candump -L lines: which are relayed, which skipped, which reported; the
+// line our tools write for a frame; and a replay's timing, looping and
+// once-only reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TrailingField", "(1.0) can0 18FEF100#11 extra", Kind::kMalformed},
         LineCase{"BinaryGarbage", "\x01\x02\xff\xfe", Kind::kMalformed}),
     RowName());
+
+TEST(CandumpLineOf, WritesWhatCandumpPrintsAndReadsBack) {
+  const CanFrame vehicleSpeed{0x18FEF100, {0xFF, 0x00, 0x64, 0xFC, 0xFF, 0xFF, 0xFF, 0x0A}};
+  const std::string line = CandumpLineOf(vehicleSpeed, 1700000000.25);
+  EXPECT_EQ(line, "(1700000000.250000) can0 18FEF100#FF0064FCFFFFFF0A");
+  const CandumpLine back = ParseCandumpLine(line);
+  EXPECT_EQ(back.kind, Kind::kFrame) << back.problem;
+  EXPECT_EQ(back.frame, vehicleSpeed);
+  EXPECT_DOUBLE_EQ(back.timestamp, 1700000000.25);
+  // An identifier of fewer digits still takes the eight that mark it 29-bit.
+  CanFrame request;  // data not used: all 0xFF
+  request.id = 0x00EA00F9;
+  EXPECT_EQ(CandumpLineOf(request, 1), "(1.000000) can0 00EA00F9#FFFFFFFFFFFFFFFF");
+}
 
 class ReplayLog : public ::testing::Test {
  protected:
