@@ -97,30 +97,28 @@ void BM_OdometerChanged(benchmark::State& s) {
                     Variant::R8(12874.1), 108, 20);
 }
 
-// A pointer move painted at 160 x 160 logical pixels: the write, then a
-// synchronous repaint of the whole gauge (face blit, pointer, hub).
-void BM_GaugeMoveRepaintWhole(benchmark::State& state) {
+// A pointer move painted at 160 x 160 logical pixels, then painted by `paint`.
+template <typename Paint>
+void GaugeMove(benchmark::State& state, Paint paint) {
   AngularGauge g(BenchGauge());
   Settle(g, 160, 160);
   double v = 0;
   for (auto _ : state) {
     v = v >= 8 ? 0 : v + 0.05;
     g.PutProperty(AngularGauge::kPointerValue, Variant::R8(v));
-    g.repaint();
+    paint(g);
   }
+}
+
+// A synchronous repaint of the whole gauge (face blit, pointer, hub).
+void BM_GaugeMoveRepaintWhole(benchmark::State& state) {
+  GaugeMove(state, [](AngularGauge& g) { g.repaint(); });
 }
 
 // The same move as the event loop paints it: only the area the pointer left
 // and entered.
 void BM_GaugeMovePaintDirty(benchmark::State& state) {
-  AngularGauge g(BenchGauge());
-  Settle(g, 160, 160);
-  double v = 0;
-  for (auto _ : state) {
-    v = v >= 8 ? 0 : v + 0.05;
-    g.PutProperty(AngularGauge::kPointerValue, Variant::R8(v));
-    QApplication::processEvents();
-  }
+  GaugeMove(state, [](AngularGauge&) { QApplication::processEvents(); });
 }
 
 // A lamp switching state and painted: one cached pixmap blitted.
@@ -149,13 +147,3 @@ BENCHMARK(BM_LampTogglePainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dashvell
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

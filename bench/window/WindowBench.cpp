@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdlib>
 
-#include "app/ProgramLook.h"
 #include "bench/window/BenchWindow.h"
 #include "tests/support/IsolatedServices.h"
 #include "tests/support/TempDataDirectory.h"
@@ -34,23 +32,28 @@ struct BenchDash {
   }
 };
 
+// Every float the refresh pass shows, from a base and a step per change: each
+// change moves every one of them to a value it did not have before.
+struct Moving {
+  float VehicleState::*field;
+  float base;
+  float step;
+};
+constexpr Moving kMoving[] = {
+    {&VehicleState::engineSpeedKrpm, 0.8f, 0.09f}, {&VehicleState::vehicleSpeedMph, 40.0f, 1.3f},
+    {&VehicleState::oilPressurePsi, 30.0f, 1.1f},  {&VehicleState::coolantTempF, 170.0f, 1.7f},
+    {&VehicleState::voltmeterVolts, 12.0f, 0.13f}, {&VehicleState::fuelLevelPct, 40.0f, 1.9f},
+    {&VehicleState::transOilTempF, 150.0f, 1.3f},  {&VehicleState::boostPsi, 10.0f, 0.7f},
+    {&VehicleState::fuelEconomyMpg, 5.0f, 0.3f},   {&VehicleState::fuelRateGph, 6.0f, 0.4f},
+    {&VehicleState::acceleratorPct, 20.0f, 2.1f},  {&VehicleState::engineLoadPct, 30.0f, 2.3f},
+    {&VehicleState::inletAirTempF, 60.0f, 1.1f},
+};
+
 // Gives every value the refresh pass shows a new value, different from the
 // one before, and flips every lamp's flag.
 void ChangeEverything(VehicleState& s, int n) {
   const float k = float(n % 16);
-  s.engineSpeedKrpm = 0.8f + 0.09f * k;
-  s.vehicleSpeedMph = 40.0f + 1.3f * k;
-  s.oilPressurePsi = 30.0f + 1.1f * k;
-  s.coolantTempF = 170.0f + 1.7f * k;
-  s.voltmeterVolts = 12.0f + 0.13f * k;
-  s.fuelLevelPct = 40.0f + 1.9f * k;
-  s.transOilTempF = 150.0f + 1.3f * k;
-  s.boostPsi = 10.0f + 0.7f * k;
-  s.fuelEconomyMpg = 5.0f + 0.3f * k;
-  s.fuelRateGph = 6.0f + 0.4f * k;
-  s.acceleratorPct = 20.0f + 2.1f * k;
-  s.engineLoadPct = 30.0f + 2.3f * k;
-  s.inletAirTempF = 60.0f + 1.1f * k;
+  for (const Moving& m : kMoving) s.*m.field = m.base + m.step * k;
   s.engineHours = 1234.5f + 0.05f * float(n);
   s.tripDistanceMiles = 100.0 + 0.1 * n;
   s.totalDistanceMiles = 250000.0 + 0.1 * n;
@@ -96,13 +99,3 @@ BENCHMARK(BM_RefreshPassBusy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dashvell
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  dashvell::ApplyProgramLook();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
