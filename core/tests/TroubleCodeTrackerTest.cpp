@@ -321,40 +321,40 @@ TEST(Transfer, ClearForgetsAllAsANewTracker) {
 
 // --- Time -----------------------------------------------------------------------
 
-TEST(TransferTime, NextPacketWithin750MsKeepsTheTransfer) {
+// A three-packet BAM (announcement and two packets) fed at these counter
+// readings: J1939-21 drops a transfer whose next packet is more than 750 ms
+// late, and the counter's wrap is no lateness.
+struct PacketTimingCase : NamedRow {
+  uint32_t at[3];
+  size_t underWayBeforeLast;
+  std::vector<Code> codes;
+};
+
+const PacketTimingCase kPacketTimings[] = {
+    {"NextPacketWithin750MsKeepsTheTransfer", {1000, 1749, 2499}, 1, kThree},
+    {"NextPacket751MsLateDropsIt", {1000, 1000, 1751}, 0, {}},
+    {"CounterWrapIsNoTimeout", {0xFFFFFF00u, 0xFFFFFF00u, 0x100u}, 1, kThree},
+};
+
+class PacketTiming : public ::testing::TestWithParam<PacketTimingCase> {};
+
+TEST_P(PacketTiming, KeepsOrDropsTheTransfer) {
+  const PacketTimingCase& c = GetParam();
   Tracked t;
   const Frames f = Bam(3, kThreeMsg);
-  t.stream.SetTime(1000);
-  t.Feed(f[0]);
-  t.stream.SetTime(1749);
-  t.Feed(f[1]);
-  t.stream.SetTime(2499);
-  t.Feed(f[2]);
-  EXPECT_EQ(t.CodesOf(3), kThree);
+  ASSERT_EQ(f.size(), 3u);
+  for (size_t i = 0; i < f.size(); ++i) {
+    t.stream.SetTime(c.at[i]);
+    if (i + 1 == f.size()) {
+      EXPECT_EQ(t.codes.TransfersUnderWay(), c.underWayBeforeLast);
+    }
+    t.Feed(f[i]);
+  }
+  EXPECT_EQ(t.CodesOf(3), c.codes);
 }
 
-TEST(TransferTime, NextPacket751MsLateDropsIt) {
-  Tracked t;
-  const Frames f = Bam(3, kThreeMsg);
-  t.stream.SetTime(1000);
-  t.Feed(f[0]);
-  t.Feed(f[1]);
-  t.stream.SetTime(1751);
-  EXPECT_EQ(t.codes.TransfersUnderWay(), 0u);
-  t.Feed(f[2]);
-  EXPECT_EQ(t.CodesOf(3), std::vector<Code>{});
-}
-
-TEST(TransferTime, CounterWrapIsNoTimeout) {
-  Tracked t;
-  const Frames f = Bam(3, kThreeMsg);
-  t.stream.SetTime(0xFFFFFF00u);
-  t.Feed(f[0]);
-  t.Feed(f[1]);
-  t.stream.SetTime(0x100u);  // 512 ms later, across the wrap
-  t.Feed(f[2]);
-  EXPECT_EQ(t.CodesOf(3), kThree);
-}
+INSTANTIATE_TEST_SUITE_P(TransferTime, PacketTiming, ::testing::ValuesIn(kPacketTimings),
+                         RowName());
 
 TEST(TransferTime, WithoutTimeNothingExpires) {
   Tracked t;
