@@ -21,7 +21,7 @@ bool SameDouble(double a, double b) {
 AnalogDisplay::AnalogDisplay(const DisplayLook& look, QWidget* parent)
     : QWidget(parent),
       look_(look),
-      units_(QString::fromUtf8(look.units ? look.units : "")),
+      units_(LookText(look.units)),
       lookFont_(InstrumentFont(look.digitPixels, look.bold)),
       lookMetrics_(lookFont_) {
   setAttribute(Qt::WA_OpaquePaintEvent);

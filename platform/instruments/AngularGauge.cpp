@@ -56,8 +56,8 @@ QPointF ToQ(gauge::Point p) {
 AngularGauge::AngularGauge(const GaugeLook& look, QWidget* parent)
     : QWidget(parent),
       look_(look),
-      label1_(QString::fromUtf8(look.label1 ? look.label1 : "")),
-      label2_(QString::fromUtf8(look.label2 ? look.label2 : "")),
+      label1_(LookText(look.label1)),
+      label2_(LookText(look.label2)),
       value_(look.rest),
       angleDeg_(gauge::ValueToAngleDeg(look.rest, look.min, look.max)) {
   // Every pixel is ours: Qt need not clear the background before painting.

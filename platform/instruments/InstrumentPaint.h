@@ -18,6 +18,11 @@ inline QColor ToQColor(Rgb c) {
   return QColor(c.r, c.g, c.b);
 }
 
+// A text of a look table; a look that leaves it out shows none.
+inline QString LookText(const char* text) {
+  return QString::fromUtf8(text ? text : "");
+}
+
 // The one family the application ships (fonts-liberation2), at a pixel size so
 // that instruments look the same at every screen resolution.
 QFont InstrumentFont(int pixels, bool bold);

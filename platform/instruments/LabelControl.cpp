@@ -4,14 +4,12 @@
 #include <QPaintEvent>
 
 namespace dashvell {
-namespace {
 
+// Named in the errors of a property it does not have.
 constexpr const char* kControlName = "caption";
 
-}  // namespace
-
 LabelControl::LabelControl(const LabelLook& look, QWidget* parent)
-    : QWidget(parent), look_(look), caption_(QString::fromUtf8(look.caption ? look.caption : "")) {
+    : QWidget(parent), look_(look), caption_(LookText(look.caption)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -7,14 +7,12 @@
 #include <algorithm>
 
 namespace dashvell {
-namespace {
 
+// Named in the errors of a property it does not have.
 constexpr const char* kControlName = "lamp";
 
-}  // namespace
-
 LedRectangle::LedRectangle(const LampLook& look, QWidget* parent)
-    : QWidget(parent), look_(look), text_(QString::fromUtf8(look.text ? look.text : "")) {
+    : QWidget(parent), look_(look), text_(LookText(look.text)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
