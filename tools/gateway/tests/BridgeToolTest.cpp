@@ -26,7 +26,7 @@ namespace dashvell {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::JsonNumber;
+using testing::ExpectDecodes;
 using testing::ReadFile;
 using testing::ReadFor;
 using testing::SendPaced;
@@ -91,15 +91,13 @@ class BridgeTool : public ::testing::Test {
   }
   // dashvell-decode's JSON of a capture, checked against the log's values.
   void ExpectTheLogsValues(const fs::path& cap) {
-    const Shelled d = Shell(std::string(DASHVELL_DECODE) + " " + cap.string());
-    ASSERT_EQ(d.status, 0) << d.out;
-    EXPECT_EQ(JsonNumber(d.out, "engineSpeedKrpm"), 1.8000000715255737) << d.out;
-    EXPECT_NEAR(JsonNumber(d.out, "vehicleSpeedMph"), 62.137, 0.001) << d.out;
-    EXPECT_EQ(JsonNumber(d.out, "cruiseActive"), 0) << d.out;
-    EXPECT_EQ(JsonNumber(d.out, "coolantTempF"), 194) << d.out;
-    EXPECT_EQ(JsonNumber(d.out, "transRedLamp"), 1) << d.out;
-    EXPECT_EQ(JsonNumber(d.out, "engineHours"), 1000) << d.out;
-    EXPECT_EQ(JsonNumber(d.out, "frames"), 8) << d.out;
+    ExpectDecodes(cap.string(), {{"engineSpeedKrpm", 1.8000000715255737},
+                                 {"vehicleSpeedMph", 62.137, 0.001},
+                                 {"cruiseActive", 0},
+                                 {"coolantTempF", 194},
+                                 {"transRedLamp", 1},
+                                 {"engineHours", 1000},
+                                 {"frames", 8}});
   }
   // Opens the dashboard's end of the gateway's pty once its link is there.
   int OpenDashboardEnd(const fs::path& link) {

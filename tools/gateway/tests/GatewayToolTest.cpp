@@ -26,7 +26,7 @@ namespace dashvell {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::JsonNumber;
+using testing::ExpectDecodes;
 using testing::ReadFor;
 using testing::Shell;
 using testing::Shelled;
@@ -53,14 +53,12 @@ TEST_F(GatewayTool, ReplayCaptureDecodesToTheLogsLastFrames) {
   EXPECT_NE(w.out.find("wrote 6 records"), std::string::npos) << w.out;
   EXPECT_EQ(fs::file_size(cap), 120u);
 
-  Shelled d = Shell(std::string(DASHVELL_DECODE) + " " + cap.string());
-  ASSERT_EQ(d.status, 0) << d.out;
-  EXPECT_EQ(JsonNumber(d.out, "engineSpeedKrpm"), 1.8000000715255737) << d.out;
-  EXPECT_NEAR(JsonNumber(d.out, "vehicleSpeedMph"), 62.137, 0.001) << d.out;
-  EXPECT_EQ(JsonNumber(d.out, "cruiseActive"), 0) << d.out;
-  EXPECT_EQ(JsonNumber(d.out, "coolantTempF"), 194) << d.out;
-  EXPECT_EQ(JsonNumber(d.out, "transRedLamp"), 1) << d.out;
-  EXPECT_EQ(JsonNumber(d.out, "frames"), 6) << d.out;
+  ExpectDecodes(cap.string(), {{"engineSpeedKrpm", 1.8000000715255737},
+                               {"vehicleSpeedMph", 62.137, 0.001},
+                               {"cruiseActive", 0},
+                               {"coolantTempF", 194},
+                               {"transRedLamp", 1},
+                               {"frames", 6}});
 }
 
 TEST_F(GatewayTool, ScenarioCaptureMovesTheDashboard) {
@@ -68,10 +66,9 @@ TEST_F(GatewayTool, ScenarioCaptureMovesTheDashboard) {
   Shelled w =
       Shell(Gateway() + " --write " + cap.string() + " --duration 70 --hold 'cruise control'");
   ASSERT_EQ(w.status, 0) << w.out;
-  Shelled d = Shell(std::string(DASHVELL_DECODE) + " " + cap.string());
-  EXPECT_NEAR(JsonNumber(d.out, "engineSpeedKrpm"), 1.45, 0.001) << d.out;
-  EXPECT_NEAR(JsonNumber(d.out, "vehicleSpeedMph"), 62, 0.01) << d.out;
-  EXPECT_EQ(JsonNumber(d.out, "cruiseActive"), 1) << d.out;
+  ExpectDecodes(
+      cap.string(),
+      {{"engineSpeedKrpm", 1.45, 0.001}, {"vehicleSpeedMph", 62, 0.01}, {"cruiseActive", 1}});
 }
 
 struct BadArgs : NamedRow {

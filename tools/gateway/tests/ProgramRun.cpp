@@ -1,6 +1,7 @@
 #include "tools/gateway/tests/ProgramRun.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -96,6 +97,18 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void ExpectDecodes(const std::string& capture, std::initializer_list<Decoded> values) {
+  const Shelled d = Shell(std::string(DASHVELL_DECODE) + " " + capture);
+  ASSERT_EQ(d.status, 0) << d.out;
+  for (const Decoded& v : values) {
+    if (v.tolerance == 0) {
+      EXPECT_EQ(JsonNumber(d.out, v.key), v.value) << v.key << " in " << d.out;
+    } else {
+      EXPECT_NEAR(JsonNumber(d.out, v.key), v.value, v.tolerance) << v.key << " in " << d.out;
+    }
+  }
 }
 
 }  // namespace dashvell::testing

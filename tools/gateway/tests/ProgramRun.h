@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,17 @@ Shelled Shell(const std::string& command);
 
 // The number after "key": in json; -99999 when the key is missing.
 double JsonNumber(const std::string& json, const std::string& key);
+
+// A value dashvell-decode's JSON must hold: exactly, or within tolerance.
+struct Decoded {
+  const char* key;
+  double value;
+  double tolerance = 0;
+};
+
+// Runs dashvell-decode on capture and checks every value (test failures that
+// show the JSON, not an abort).
+void ExpectDecodes(const std::string& capture, std::initializer_list<Decoded> values);
 
 // Everything that arrives on fd within seconds.
 std::string ReadFor(int fd, double seconds);
