@@ -1,6 +1,7 @@
 #include "tools/gateway/ParameterEncoders.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/UsUnits.h"
 #include "core/j1939/Diagnostics.h"
@@ -35,6 +36,18 @@ CanFrame Frame(const j1939::ParameterGroup& group, uint8_t source = j1939::kEngi
   return f;
 }
 
+// A frame of `group` carrying these metric values.
+struct Value {
+  const Parameter& at;
+  double metric;
+};
+CanFrame WithValues(const j1939::ParameterGroup& group, std::initializer_list<Value> values,
+                    uint8_t source = j1939::kEngineAddress) {
+  CanFrame f = Frame(group, source);
+  for (const Value& v : values) Put(f, v.at, v.metric);
+  return f;
+}
+
 }  // namespace
 
 CanFrame EncodeEec1(const VehicleValues& v) {
@@ -56,28 +69,21 @@ CanFrame EncodeEec2(const VehicleValues& v) {
 }
 
 CanFrame EncodeVd(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kVd);
-  Put(f, j1939::kTripDistance, v.tripMiles / kMilesPerKm);
-  Put(f, j1939::kTotalVehicleDistance, v.totalMiles / kMilesPerKm);
-  return f;
+  return WithValues(j1939::kVd, {{j1939::kTripDistance, v.tripMiles / kMilesPerKm},
+                                 {j1939::kTotalVehicleDistance, v.totalMiles / kMilesPerKm}});
 }
 
 CanFrame EncodeHours(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kHours);
-  Put(f, j1939::kEngineTotalHours, v.engineHours);
-  return f;
+  return WithValues(j1939::kHours, {{j1939::kEngineTotalHours, v.engineHours}});
 }
 
 CanFrame EncodeEt1(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kEt1);
-  Put(f, j1939::kEngineCoolantTemperature, CelsiusFromF(v.coolantTempF));
-  return f;
+  return WithValues(j1939::kEt1,
+                    {{j1939::kEngineCoolantTemperature, CelsiusFromF(v.coolantTempF)}});
 }
 
 CanFrame EncodeEflP1(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kEflP1);
-  Put(f, j1939::kEngineOilPressure, v.oilPressurePsi / kPsiPerKpa);
-  return f;
+  return WithValues(j1939::kEflP1, {{j1939::kEngineOilPressure, v.oilPressurePsi / kPsiPerKpa}});
 }
 
 CanFrame EncodeCcvs(const VehicleValues& v) {
@@ -88,36 +94,29 @@ CanFrame EncodeCcvs(const VehicleValues& v) {
 }
 
 CanFrame EncodeLfe(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kLfe);
-  Put(f, j1939::kEngineFuelRate, v.fuelRateGph / kGallonsPerLitre);
-  Put(f, j1939::kInstantaneousFuelEconomy, v.fuelEconomyMpg / kMpgPerKmPerLitre);
-  return f;
+  return WithValues(j1939::kLfe,
+                    {{j1939::kEngineFuelRate, v.fuelRateGph / kGallonsPerLitre},
+                     {j1939::kInstantaneousFuelEconomy, v.fuelEconomyMpg / kMpgPerKmPerLitre}});
 }
 
 CanFrame EncodeIc1(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kIc1);
-  Put(f, j1939::kBoostPressure, v.boostPsi / kPsiPerKpa);
-  Put(f, j1939::kIntakeManifold1Temperature, CelsiusFromF(v.inletAirTempF));
-  return f;
+  return WithValues(j1939::kIc1,
+                    {{j1939::kBoostPressure, v.boostPsi / kPsiPerKpa},
+                     {j1939::kIntakeManifold1Temperature, CelsiusFromF(v.inletAirTempF)}});
 }
 
 CanFrame EncodeVep1(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kVep1);
-  Put(f, j1939::kBatteryPotential, v.batteryVolts);
-  Put(f, j1939::kKeyswitchBatteryPotential, v.batteryVolts);
-  return f;
+  return WithValues(j1939::kVep1, {{j1939::kBatteryPotential, v.batteryVolts},
+                                   {j1939::kKeyswitchBatteryPotential, v.batteryVolts}});
 }
 
 CanFrame EncodeTrf1(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kTrf1, j1939::kTransmissionAddress);
-  Put(f, j1939::kTransOilTemperature, CelsiusFromF(v.transOilTempF));
-  return f;
+  return WithValues(j1939::kTrf1, {{j1939::kTransOilTemperature, CelsiusFromF(v.transOilTempF)}},
+                    j1939::kTransmissionAddress);
 }
 
 CanFrame EncodeDd(const VehicleValues& v) {
-  CanFrame f = Frame(j1939::kDd);
-  Put(f, j1939::kFuelLevel1, v.fuelLevelPct);
-  return f;
+  return WithValues(j1939::kDd, {{j1939::kFuelLevel1, v.fuelLevelPct}});
 }
 
 CanFrame EncodeOi(const VehicleValues& v) {
