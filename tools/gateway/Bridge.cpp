@@ -95,9 +95,9 @@ std::optional<CanFrame> Bridge::AnswerHoursRequest(double) {
     }
     return std::nullopt;
   }
-  // PGN 59904 from the service tool's address to the engine, asking for
-  // HOURS (PGN 65253); the engine answers on the bus and the answer is
-  // relayed like every other frame.
+  // A J1939 request from the service tool's address to the engine, asking
+  // for HOURS; the engine answers on the bus and the answer is relayed like
+  // every other frame.
   const auto data = j1939::RequestData(j1939::kHours);
   if (open_) {
     adapter_->Send(

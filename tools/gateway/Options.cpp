@@ -229,8 +229,8 @@ Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
   --candump FILE|-  candump -L lines as they arrive, for example
                     candump -L can0 | dashvell-gateway --candump - --pty LINK
                     (the time stamps are not replayed)
-  "AT EH" sends a J1939 request for HOURS (PGN 59904 asking for )"
-    << j1939::kHours.pgn << R"() on the bus
+  "AT EH" sends a J1939 request for HOURS (PGN )"
+    << j1939::kRequest.pgn << " asking for " << j1939::kHours.pgn << R"() on the bus
   where the adapter can send, and the engine's answer is relayed; "AT RV" gets
   no answer, as a bridge has no voltage input of its own (choose the J1939
   voltmeter on the dashboard). An adapter that goes away is reported once;
