@@ -23,16 +23,30 @@ std::filesystem::path ProgramDirectory() {
   return exe.parent_path();
 }
 
-std::filesystem::path DataDirectory() {
-  if (!Override().empty()) return Override();
-  auto dir = ProgramDirectory();
-  if (::access(dir.c_str(), W_OK) == 0) return dir;
-  QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  if (config.isEmpty()) return dir;
+DataPlace ChooseDataPlace(bool userConfigBuild, bool programDirectoryWritable) {
+  if (userConfigBuild || !programDirectoryWritable) return DataPlace::kUserConfig;
+  return DataPlace::kBesideProgram;
+}
+
+bool UserConfigBuild() {
+  return DASHVELL_USER_CONFIG;
+}
+
+std::filesystem::path DataPlaceDirectory(DataPlace place) {
+  if (place == DataPlace::kBesideProgram) return ProgramDirectory();
+  // Qt always names one on Linux: $XDG_CONFIG_HOME, else ~/.config, then the
+  // application's name.
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   std::filesystem::path user(config.toStdString());
   std::error_code ec;
   std::filesystem::create_directories(user, ec);
   return user;
+}
+
+std::filesystem::path DataDirectory() {
+  if (!Override().empty()) return Override();
+  const bool writable = ::access(ProgramDirectory().c_str(), W_OK) == 0;
+  return DataPlaceDirectory(ChooseDataPlace(UserConfigBuild(), writable));
 }
 
 void OverrideDataDirectory(const std::filesystem::path& dir) {
