@@ -29,7 +29,8 @@ endfunction()
 # dashvell_install_program(TARGET PAGE [CHECK_HELP])
 # Installs the program TARGET in bin/ and its manual page PAGE (roff, section
 # 1) in man1/. With CHECK_HELP a test fails when an option that
-# `TARGET --help` names is missing from the page.
+# `TARGET --help` names is missing from the page, or when the page documents
+# a long option that the help does not name.
 function(dashvell_install_program target page)
   cmake_parse_arguments(PARSE_ARGV 2 arg "CHECK_HELP" "" "")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -37,7 +38,7 @@ function(dashvell_install_program target page)
   set_property(GLOBAL APPEND PROPERTY DASHVELL_PACKAGE_TARGETS ${target})
   if(arg_CHECK_HELP)
     get_filename_component(page ${page} ABSOLUTE)
-    add_test(NAME ${target}.ManPageHasEveryOption
+    add_test(NAME ${target}.ManPageMatchesHelp
              COMMAND ${PROJECT_SOURCE_DIR}/tools/check-manpage $<TARGET_FILE:${target}> ${page})
   endif()
 endfunction()
