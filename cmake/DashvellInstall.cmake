@@ -34,6 +34,13 @@ endfunction()
 function(dashvell_install_program target page)
   cmake_parse_arguments(PARSE_ARGV 2 arg "CHECK_HELP" "" "")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install (the package's) also drops the compiler's version
+  # notes in .comment, which strip keeps and nothing reads at run time.
+  set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}")
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"${installed}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
   dashvell_install_gzipped(${page} ${CMAKE_INSTALL_MANDIR}/man1)
   set_property(GLOBAL APPEND PROPERTY DASHVELL_PACKAGE_TARGETS ${target})
   if(arg_CHECK_HELP)
