@@ -1,11 +1,14 @@
 #include "platform/serial/SerialControl.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/paths/ProgramPaths.h"
 #include "platform/serial/PortBinding.h"
@@ -60,13 +63,15 @@ SerialControl::SerialControl(QObject* parent) : QObject(parent) {
   lineSettings_ = *ParseLineSettings(lineSettingsText_);
   reopenTimer_.setInterval(kReopenIntervalMs);
   connect(&reopenTimer_, &QTimer::timeout, this, &SerialControl::TryReopen);
-  connect(&port_, &QSerialPort::readyRead, this, &SerialControl::OnReadyRead);
+  readable_.setEnabled(false);
+  connect(&readable_, &QSocketNotifier::activated, this, &SerialControl::OnReadable);
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialControl::OnError);
 }
 
 SerialControl::~SerialControl() {
   state_ = State::Closed;
   reopenTimer_.stop();
+  Unwatch();
   port_.close();
 }
 
@@ -183,11 +188,12 @@ void SerialControl::Open() {
   // Whatever the device held before this open belongs to nobody.
   ::tcflush(port_.handle(), TCIFLUSH);
   NoteOpenedDevice();
-  salvaged_.clear();
-  readErrors_ = 0;
+  pending_.clear();
+  writeErrors_ = 0;
   lossPending_ = false;
   ++generation_;
   state_ = State::Open;
+  Watch();
 }
 
 void SerialControl::Close() {
@@ -195,8 +201,9 @@ void SerialControl::Close() {
   state_ = State::Closed;
   lossPending_ = false;
   reopenTimer_.stop();
+  Unwatch();
   if (port_.isOpen()) port_.close();
-  salvaged_.clear();
+  pending_.clear();
 }
 
 bool SerialControl::ApplyLineSettings(std::string& detail) {
@@ -258,39 +265,101 @@ void SerialControl::Transmit(const Variant& value) {
 }
 
 Variant SerialControl::TakeReceived() {
-  const size_t waiting = size_t(state_ == State::Open ? port_.bytesAvailable() : 0);
-  size_t total = salvaged_.size() + waiting;
-  if (readLength_ > 0) total = std::min(total, size_t(readLength_));
-  ByteArray out;
-  out.reserve(total);
-  const size_t fromSalvage = std::min(total, salvaged_.size());
-  out.assign(salvaged_.begin(), salvaged_.begin() + fromSalvage);
-  salvaged_.erase(salvaged_.begin(), salvaged_.begin() + fromSalvage);
-  if (total > fromSalvage) {
-    out.resize(total);
-    const qint64 got =
-        port_.read(reinterpret_cast<char*>(out.data() + fromSalvage), qint64(total - fromSalvage));
-    out.resize(fromSalvage + size_t(std::max<qint64>(got, 0)));
+  if (state_ == State::Open && !lossPending_) {
+    const Drained drained = DrainDevice();
+    if (drained.bytes > 0) emptyReads_ = 0;
+    if (drained.deviceGone) StartLoss();
   }
-  if (receiveFormat_ == 0) return Variant::BStr(std::string(out.begin(), out.end()));
+  size_t n = pending_.size();
+  if (readLength_ > 0) n = std::min(n, size_t(readLength_));
+  if (receiveFormat_ == 0) {
+    std::string text(pending_.begin(), pending_.begin() + ptrdiff_t(n));
+    pending_.erase(pending_.begin(), pending_.begin() + ptrdiff_t(n));
+    return Variant::BStr(std::move(text));
+  }
+  if (n == pending_.size()) return Variant::Bytes(std::exchange(pending_, {}));
+  ByteArray out(pending_.begin(), pending_.begin() + ptrdiff_t(n));
+  pending_.erase(pending_.begin(), pending_.begin() + ptrdiff_t(n));
   return Variant::Bytes(std::move(out));
 }
 
-void SerialControl::OnReadyRead() {
-  readErrors_ = 0;
-  if (threshold_ <= 0 || state_ != State::Open) return;
-  if (salvaged_.size() + size_t(port_.bytesAvailable()) < size_t(threshold_)) return;
-  Notify(kEventReceive);
+void SerialControl::Watch() {
+  // Qt's own notifier would read every chunk into Qt's buffer as it arrives,
+  // waking the thread each time; it stays off, and nothing here calls the
+  // port's read functions, which would switch it on again.
+  for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>())
+    if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(false);
+  readable_.setSocket(port_.handle());
+  readable_.setEnabled(true);
+  emptyReads_ = 0;
+}
+
+void SerialControl::Unwatch() {
+  readable_.setEnabled(false);
+}
+
+SerialControl::Drained SerialControl::DrainDevice() {
+  // The port is non-blocking with VMIN and VTIME 0: a read of a quiet
+  // terminal gives 0, and only such a read says the queue is empty (a short
+  // one may leave bytes the kernel has not yet moved into it).
+  Drained drained;
+  uint8_t chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(int(port_.handle()), chunk, sizeof chunk);
+    if (n > 0) {
+      pending_.insert(pending_.end(), chunk, chunk + n);
+      drained.bytes += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    drained.deviceGone = n < 0 && errno != EAGAIN;
+    return drained;
+  }
+}
+
+void SerialControl::OnReadable() {
+  readable_.setEnabled(false);
+  if (state_ != State::Open || lossPending_) return;
+  const Drained drained = DrainDevice();
+  if (drained.deviceGone) {
+    StartLoss();
+    return;
+  }
+  if (drained.bytes == 0) {
+    // Readable and empty: a terminal that was hung up (an adapter pulled
+    // out) says so for ever. Once may be a read that came first.
+    pollfd p{int(port_.handle()), POLLIN, 0};
+    const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+    if (hungUp || ++emptyReads_ >= 2) {
+      StartLoss();
+    } else {
+      readable_.setEnabled(true);
+    }
+    return;
+  }
+  emptyReads_ = 0;
+  readable_.setEnabled(true);
+  NotifyIfWaiting();
+}
+
+void SerialControl::NotifyIfWaiting() {
+  if (threshold_ > 0 && pending_.size() >= size_t(threshold_)) Notify(kEventReceive);
 }
 
 void SerialControl::OnError(QSerialPort::SerialPortError error) {
   if (state_ != State::Open) return;
+  // Reading is the control's own; what Qt reports here comes from writing.
   const bool ioError = error == QSerialPort::ReadError || error == QSerialPort::WriteError;
-  if (error != QSerialPort::ResourceError && !(ioError && ++readErrors_ >= 2)) return;
+  if (error != QSerialPort::ResourceError && !(ioError && ++writeErrors_ >= 2)) return;
+  StartLoss();
+}
+
+void SerialControl::StartLoss() {
   if (lossPending_) return;
-  // A dead descriptor keeps Qt's notifier firing; everything after the first
-  // sign is ignored until the port is closed, right after this signal returns.
+  // A dead descriptor stays readable; everything after the first sign is
+  // ignored until the port is closed, right after the current handler.
   lossPending_ = true;
+  Unwatch();
   const unsigned generation = generation_;
   QMetaObject::invokeMethod(
       this, [this, generation] { HandleLoss(generation); }, Qt::QueuedConnection);
@@ -300,18 +369,13 @@ void SerialControl::HandleLoss(unsigned generation) {
   if (generation != generation_ || state_ != State::Open) return;
   lossPending_ = false;
   // Bytes that arrived before the device went are still owed to the reader.
-  const qint64 waiting = port_.bytesAvailable();
-  if (waiting > 0) {
-    const size_t at = salvaged_.size();
-    salvaged_.resize(at + size_t(waiting));
-    const qint64 got = port_.read(reinterpret_cast<char*>(salvaged_.data() + at), waiting);
-    salvaged_.resize(at + size_t(std::max<qint64>(got, 0)));
-  }
+  (void)DrainDevice();
+  Unwatch();
   port_.close();
   ++generation_;
   state_ = State::Lost;
   reopenTimer_.start();
-  if (!salvaged_.empty() && threshold_ > 0) Notify(kEventReceive);
+  if (!pending_.empty() && threshold_ > 0) Notify(kEventReceive);
   if (state_ == State::Lost) Notify(kEventDeviceLost);
 }
 
@@ -332,9 +396,10 @@ void SerialControl::TryReopen() {
   }
   NoteOpenedDevice();
   reopenTimer_.stop();
-  readErrors_ = 0;
+  writeErrors_ = 0;
   ++generation_;
   state_ = State::Open;
+  Watch();
 }
 
 void SerialControl::NoteOpenedDevice() {

@@ -1,12 +1,17 @@
 // The serial communications control on QSerialPort: the port is driven by
 // property put and get by dispatch id, and notifies its sink whenever received
-// bytes are waiting. A device that vanishes while open (USB adapter unplugged,
-// pty closed) is reopened by itself as soon as it is back.
+// bytes are waiting. QSerialPort opens, locks and configures the device and
+// writes to it; received bytes are read from the descriptor by the control
+// itself. A device that vanishes while open (USB adapter unplugged, pty
+// closed) is reopened by itself as soon as it is back.
 #pragma once
 
 #include <QObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/seam/Control.h"
@@ -36,6 +41,8 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
   // How often a vanished device is looked for.
   static constexpr int kReopenIntervalMs = 500;
 
+  // A read of the received data takes every byte the device holds at that
+  // moment, the kernel's queue included.
   explicit SerialControl(QObject* parent = nullptr);
   ~SerialControl() override;
 
@@ -55,22 +62,40 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
   void PutLineSettings(const std::string& text);
   void Transmit(const Variant& value);
   Variant TakeReceived();
-  void OnReadyRead();
+  // Starts or stops reading the open port's descriptor.
+  void Watch();
+  void Unwatch();
+  struct Drained {
+    std::size_t bytes = 0;
+    bool deviceGone = false;
+  };
+  // Reads everything the device holds onto the end of pending_.
+  Drained DrainDevice();
+  void OnReadable();
+  void NotifyIfWaiting();
   void OnError(QSerialPort::SerialPortError error);
+  // Closes the port for a loss on the next pass of the event loop, and reads
+  // nothing more from it meanwhile.
+  void StartLoss();
   void HandleLoss(unsigned generation);
   void TryReopen();
   void Notify(int16_t code);
   void NoteOpenedDevice();
   std::string PortName() const;
 
-  QSerialPort port_;
+  // A child, so that tests can listen to it.
+  QSerialPort port_{this};
+  // Watches the descriptor.
+  QSocketNotifier readable_{QSocketNotifier::Read};
   QTimer reopenTimer_;
   State state_ = State::Closed;
   bool lossPending_ = false;
   // Bumped by every open and close, so a loss noticed on an earlier opening
   // is not pinned on the next one.
   unsigned generation_ = 0;
-  int readErrors_ = 0;
+  int writeErrors_ = 0;
+  // Times in a row the descriptor was readable and gave nothing.
+  int emptyReads_ = 0;
 
   int16_t portNumber_ = 1;
   int16_t readLength_ = 0;
@@ -83,8 +108,9 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
   // Set when device_ is a link to a pseudo-terminal: the link as it was made
   // when we opened it.
   std::optional<LinkStamp> ptyLink_;
-  // Bytes taken off a vanishing device that no read has collected yet.
-  ByteArray salvaged_;
+  // Bytes taken off the device (also one that has since vanished) that no
+  // read has collected yet.
+  ByteArray pending_;
 };
 
 }  // namespace dashvell

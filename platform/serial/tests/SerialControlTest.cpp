@@ -59,14 +59,18 @@ class SerialControlTest : public ::testing::Test {
 
   // The order the link uses: open, then line settings and modes, then one
   // read thrown away.
+  static void OpenLikeTheLink(SerialControl& control,
+                              const std::string& settings = "115200,n,8,1") {
+    control.PutProperty(SerialControl::kPortNumber, Variant::I2(1));
+    control.PutProperty(SerialControl::kOpenState, Variant::Bool(true));
+    control.PutProperty(SerialControl::kLineSettings, Variant::BStr(settings));
+    control.PutProperty(SerialControl::kReceiveFormat, Variant::I4(1));
+    control.PutProperty(SerialControl::kReceiveThreshold, Variant::I2(1));
+    control.PutProperty(SerialControl::kReadLength, Variant::I2(0));
+    control.GetProperty(SerialControl::kReceivedData);
+  }
   void OpenLikeTheLink(const std::string& settings = "115200,n,8,1") {
-    Put(SerialControl::kPortNumber, Variant::I2(1));
-    Put(SerialControl::kOpenState, Variant::Bool(true));
-    Put(SerialControl::kLineSettings, Variant::BStr(settings));
-    Put(SerialControl::kReceiveFormat, Variant::I4(1));
-    Put(SerialControl::kReceiveThreshold, Variant::I2(1));
-    Put(SerialControl::kReadLength, Variant::I2(0));
-    Get(SerialControl::kReceivedData);
+    OpenLikeTheLink(control_, settings);
   }
 
   testing::TempDataDirectory dir_{"serial"};
@@ -133,6 +137,28 @@ TEST_F(SerialControlTest, HandsOnReceivedBytesInOrderAndNeverTwice) {
   }
   EXPECT_EQ(received_, Bytes(all));
   EXPECT_TRUE(Get(SerialControl::kReceivedData).bytes().empty());
+}
+
+TEST_F(SerialControlTest, QtsOwnReadNotifierNeverReadsThePort) {
+  // It would wake the thread for every chunk the line delivers.
+  auto* port = control_.findChild<QSerialPort*>();
+  ASSERT_NE(port, nullptr);
+  int qtReads = 0;
+  QObject::connect(port, &QSerialPort::readyRead, [&] { ++qtReads; });
+  PtyPair pty(Link());
+  ASSERT_TRUE(pty.ok()) << pty.error();
+  OpenLikeTheLink();
+  ASSERT_TRUE(pty.Write("first"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received_.size() >= 5; }, kPatienceMs));
+  // Not after the control reopened a device that came back, either.
+  pty.Vanish();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !codes_.empty(); }, kPatienceMs));
+  PtyPair back(Link());
+  ASSERT_TRUE(back.ok()) << back.error();
+  ASSERT_TRUE(back.Write("second"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received_.size() >= 11; }, kPatienceMs));
+  EXPECT_EQ(received_, Bytes("firstsecond"));
+  EXPECT_EQ(qtReads, 0);
 }
 
 TEST_F(SerialControlTest, ReadLengthBoundsOneReadAndTextFormatGivesAString) {
