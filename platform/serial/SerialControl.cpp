@@ -59,10 +59,16 @@ QSerialPort::StopBits QtStopBits(StopBits s) {
 
 }  // namespace
 
-SerialControl::SerialControl(QObject* parent) : QObject(parent) {
+SerialControl::SerialControl(QObject* parent, int holdOffMs) : QObject(parent) {
   lineSettings_ = *ParseLineSettings(lineSettingsText_);
   reopenTimer_.setInterval(kReopenIntervalMs);
   connect(&reopenTimer_, &QTimer::timeout, this, &SerialControl::TryReopen);
+  // Precise: a coarse timer may come 5 % late, and the hold-off is what bounds
+  // how long a received byte waits.
+  holdOff_.setSingleShot(true);
+  holdOff_.setTimerType(Qt::PreciseTimer);
+  holdOff_.setInterval(holdOffMs);
+  connect(&holdOff_, &QTimer::timeout, this, &SerialControl::OnHoldOffEnd);
   readable_.setEnabled(false);
   connect(&readable_, &QSocketNotifier::activated, this, &SerialControl::OnReadable);
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialControl::OnError);
@@ -295,6 +301,7 @@ void SerialControl::Watch() {
 }
 
 void SerialControl::Unwatch() {
+  holdOff_.stop();
   readable_.setEnabled(false);
 }
 
@@ -338,8 +345,23 @@ void SerialControl::OnReadable() {
     return;
   }
   emptyReads_ = 0;
-  readable_.setEnabled(true);
+  holdOff_.start();
   NotifyIfWaiting();
+}
+
+void SerialControl::OnHoldOffEnd() {
+  if (state_ != State::Open || lossPending_) return;
+  const Drained drained = DrainDevice();
+  if (drained.deviceGone) {
+    StartLoss();
+  } else if (drained.bytes == 0) {
+    // Quiet again: the next bytes are handed on as soon as they come.
+    readable_.setEnabled(true);
+  } else {
+    emptyReads_ = 0;
+    holdOff_.start();
+    NotifyIfWaiting();
+  }
 }
 
 void SerialControl::NotifyIfWaiting() {

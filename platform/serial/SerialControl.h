@@ -2,8 +2,9 @@
 // property put and get by dispatch id, and notifies its sink whenever received
 // bytes are waiting. QSerialPort opens, locks and configures the device and
 // writes to it; received bytes are read from the descriptor by the control
-// itself. A device that vanishes while open (USB adapter unplugged, pty
-// closed) is reopened by itself as soon as it is back.
+// itself, so that it wakes once per hold-off rather than once per chunk the
+// line delivers. A device that vanishes while open (USB adapter unplugged,
+// pty closed) is reopened by itself as soon as it is back.
 #pragma once
 
 #include <QObject>
@@ -17,6 +18,7 @@
 #include "platform/seam/Control.h"
 #include "platform/seam/DispatchIds.h"
 #include "platform/serial/LineSettings.h"
+#include "platform/serial/ReadHoldOff.h"
 #include "platform/serial/SerialDevicePath.h"
 
 namespace dashvell {
@@ -41,9 +43,12 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
   // How often a vanished device is looked for.
   static constexpr int kReopenIntervalMs = 500;
 
-  // A read of the received data takes every byte the device holds at that
-  // moment, the kernel's queue included.
-  explicit SerialControl(QObject* parent = nullptr);
+  // Received bytes: the first after a quiet spell are notified at once; while
+  // more keep coming the device is left alone for holdOffMs at a time and
+  // what it gathered meanwhile comes in one notification. A read of the
+  // received data takes every byte the device holds at that moment, the
+  // kernel's queue included.
+  explicit SerialControl(QObject* parent = nullptr, int holdOffMs = kReadHoldOffMs);
   ~SerialControl() override;
 
   // Failures the port itself raises (no such device, permission denied,
@@ -72,6 +77,7 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
   // Reads everything the device holds onto the end of pending_.
   Drained DrainDevice();
   void OnReadable();
+  void OnHoldOffEnd();
   void NotifyIfWaiting();
   void OnError(QSerialPort::SerialPortError error);
   // Closes the port for a loss on the next pass of the event loop, and reads
@@ -85,8 +91,9 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
 
   // A child, so that tests can listen to it.
   QSerialPort port_{this};
-  // Watches the descriptor.
+  // Watches the descriptor between hold-offs.
   QSocketNotifier readable_{QSocketNotifier::Read};
+  QTimer holdOff_;
   QTimer reopenTimer_;
   State state_ = State::Closed;
   bool lossPending_ = false;

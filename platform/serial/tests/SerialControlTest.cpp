@@ -139,6 +139,30 @@ TEST_F(SerialControlTest, HandsOnReceivedBytesInOrderAndNeverTwice) {
   EXPECT_TRUE(Get(SerialControl::kReceivedData).bytes().empty());
 }
 
+TEST_F(SerialControlTest, BytesThatKeepComingWaitOutTheHoldOffAndComeInOneNotification) {
+  // A hold-off far longer than the pauses below, so that they all fall in it.
+  SerialControl control(nullptr, 1000);
+  PtyPair pty(Link());
+  ASSERT_TRUE(pty.ok()) << pty.error();
+  std::vector<std::string> notified;
+  control.SetEventSink([&](DispId) {
+    if (control.GetProperty(SerialControl::kEventCode).i2() != SerialControl::kEventReceive) return;
+    const ByteArray got = control.GetProperty(SerialControl::kReceivedData).bytes();
+    notified.emplace_back(got.begin(), got.end());
+    if (notified.size() > 1) return;
+    // The first bytes after a quiet spell came at once; what follows while
+    // the hold-off runs is not read, however long the event loop runs.
+    for (const char* piece : {"b", "c", "d"}) {
+      ASSERT_TRUE(pty.Write(piece));
+      QTest::qWait(20);
+    }
+  });
+  OpenLikeTheLink(control);
+  ASSERT_TRUE(pty.Write("a"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notified.size() >= 2; }, kPatienceMs));
+  EXPECT_EQ(notified, (std::vector<std::string>{"a", "bcd"}));
+}
+
 TEST_F(SerialControlTest, QtsOwnReadNotifierNeverReadsThePort) {
   // It would wake the thread for every chunk the line delivers.
   auto* port = control_.findChild<QSerialPort*>();
