@@ -1,9 +1,11 @@
 // bench_wake_floor DEVICE BYTES_PER_SECOND: wakes as the dashboard does and
 // does nothing else, to show what the wake-ups alone cost on this machine. It
-// reads whatever arrives on DEVICE (the gateway's records) as soon as it
-// arrives, wakes every 100 ms as the refresh timer does, and once a second
-// sends BYTES_PER_SECOND empty lines of one byte each through the dashboard's
-// own paced command writer. It starts the gateway with "AT ST1" first. Runs
+// reads what arrives on DEVICE (the gateway's records) as the serial control
+// does: at once after a quiet spell, then, while bytes keep coming, once at
+// the end of each hold-off, without watching the device in between. It wakes
+// every 100 ms as the refresh timer does, and once a second sends
+// BYTES_PER_SECOND empty lines of one byte each through the dashboard's own
+// paced command writer. It starts the gateway with "AT ST1" first. Runs
 // until it is killed; bench/run reads its processor time from /proc as it
 // does the dashboard's.
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "link/CMSComm.h"
 #include "link/GatewayCommands.h"
 #include "platform/clocks/MillisecondCounter.h"
+#include "platform/serial/ReadHoldOff.h"
 
 namespace {
 
@@ -34,6 +38,14 @@ int OpenRaw(const char* device) {
     ::tcsetattr(fd, TCSANOW, &t);
   }
   return fd;
+}
+
+// Reads everything DEVICE holds; returns how many bytes that was.
+size_t Drain(int fd) {
+  char buf[4096];
+  size_t total = 0;
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) total += size_t(n);
+  return total;
 }
 
 // Hands what the commands transmit straight to the port: the floor paces its
@@ -74,14 +86,27 @@ int main(int argc, char** argv) {
   dashvell::GatewayCommands commands(state, comm, dashvell::SystemMillisecondCounter());
   // The gateway sends nothing until it is asked to.
   commands.SendGatewayCommand(dashvell::kStreamStartCommand);
+  constexpr std::chrono::milliseconds kHoldOff{dashvell::kReadHoldOffMs};
   auto nextTick = Clock::now() + std::chrono::milliseconds(100);
+  bool watching = true;  // false while a hold-off runs
+  Clock::time_point holdOffEnd;
   for (int tick = 1;;) {
+    const auto due = watching ? nextTick : std::min(nextTick, holdOffEnd);
     // Rounded up: a timeout cut short would spin through the last millisecond.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextTick - Clock::now()).count();
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, int(wait > 0 ? wait : 0)) > 0 && (p.revents & POLLIN)) {
-      char buf[4096];
-      while (::read(fd, buf, sizeof buf) > 0) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+    // A negative descriptor is left out of the poll: during a hold-off only
+    // the clock wakes us.
+    pollfd p{watching ? fd : -1, POLLIN, 0};
+    const bool readable = ::poll(&p, 1, int(wait > 0 ? wait : 0)) > 0 && (p.revents & POLLIN);
+    if (watching && readable) {
+      Drain(fd);
+      watching = false;
+      holdOffEnd = Clock::now() + kHoldOff;
+    } else if (!watching && Clock::now() >= holdOffEnd) {
+      if (Drain(fd) > 0) {
+        holdOffEnd = Clock::now() + kHoldOff;
+      } else {
+        watching = true;
       }
     }
     if (Clock::now() < nextTick) continue;
