@@ -271,8 +271,10 @@ void SerialControl::Transmit(const Variant& value) {
 }
 
 Variant SerialControl::TakeReceived() {
-  if (state_ == State::Open && !lossPending_) {
-    const Drained drained = DrainDevice();
+  // The first read of a wake-up's notification takes what the wake-up read.
+  const bool justRead = std::exchange(justRead_, false);
+  if (state_ == State::Open && !lossPending_ && !justRead) {
+    const Drained drained = DrainDevice(Until::Empty);
     if (drained.bytes > 0) emptyReads_ = 0;
     if (drained.deviceGone) StartLoss();
   }
@@ -295,7 +297,8 @@ void SerialControl::Watch() {
   // port's read functions, which would switch it on again.
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>())
     if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(false);
-  readable_.setSocket(port_.handle());
+  fd_ = int(port_.handle());
+  readable_.setSocket(fd_);
   readable_.setEnabled(true);
   emptyReads_ = 0;
 }
@@ -305,17 +308,18 @@ void SerialControl::Unwatch() {
   readable_.setEnabled(false);
 }
 
-SerialControl::Drained SerialControl::DrainDevice() {
+SerialControl::Drained SerialControl::DrainDevice(Until until) {
   // The port is non-blocking with VMIN and VTIME 0: a read of a quiet
   // terminal gives 0, and only such a read says the queue is empty (a short
   // one may leave bytes the kernel has not yet moved into it).
   Drained drained;
   uint8_t chunk[4096];
   for (;;) {
-    const ssize_t n = ::read(int(port_.handle()), chunk, sizeof chunk);
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n > 0) {
       pending_.insert(pending_.end(), chunk, chunk + n);
       drained.bytes += size_t(n);
+      if (until == Until::ShortRead && size_t(n) < sizeof chunk) return drained;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -327,7 +331,7 @@ SerialControl::Drained SerialControl::DrainDevice() {
 void SerialControl::OnReadable() {
   readable_.setEnabled(false);
   if (state_ != State::Open || lossPending_) return;
-  const Drained drained = DrainDevice();
+  const Drained drained = DrainDevice(Until::ShortRead);
   if (drained.deviceGone) {
     StartLoss();
     return;
@@ -335,7 +339,7 @@ void SerialControl::OnReadable() {
   if (drained.bytes == 0) {
     // Readable and empty: a terminal that was hung up (an adapter pulled
     // out) says so for ever. Once may be a read that came first.
-    pollfd p{int(port_.handle()), POLLIN, 0};
+    pollfd p{fd_, POLLIN, 0};
     const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
     if (hungUp || ++emptyReads_ >= 2) {
       StartLoss();
@@ -351,7 +355,7 @@ void SerialControl::OnReadable() {
 
 void SerialControl::OnHoldOffEnd() {
   if (state_ != State::Open || lossPending_) return;
-  const Drained drained = DrainDevice();
+  const Drained drained = DrainDevice(Until::ShortRead);
   if (drained.deviceGone) {
     StartLoss();
   } else if (drained.bytes == 0) {
@@ -365,7 +369,10 @@ void SerialControl::OnHoldOffEnd() {
 }
 
 void SerialControl::NotifyIfWaiting() {
-  if (threshold_ > 0 && pending_.size() >= size_t(threshold_)) Notify(kEventReceive);
+  if (threshold_ <= 0 || pending_.size() < size_t(threshold_)) return;
+  justRead_ = true;
+  Notify(kEventReceive);
+  justRead_ = false;
 }
 
 void SerialControl::OnError(QSerialPort::SerialPortError error) {
@@ -391,7 +398,7 @@ void SerialControl::HandleLoss(unsigned generation) {
   if (generation != generation_ || state_ != State::Open) return;
   lossPending_ = false;
   // Bytes that arrived before the device went are still owed to the reader.
-  (void)DrainDevice();
+  (void)DrainDevice(Until::Empty);
   Unwatch();
   port_.close();
   ++generation_;

@@ -74,10 +74,16 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
     std::size_t bytes = 0;
     bool deviceGone = false;
   };
-  // Reads everything the device holds onto the end of pending_.
-  Drained DrainDevice();
+  // Reads what the device holds onto the end of pending_: up to a read that
+  // gives nothing, which also takes in what the kernel is still moving into
+  // its queue; or, for the reads of a wake-up, up to one that gives less
+  // than asked, which leaves the queue empty for the moment at one read.
+  enum class Until { Empty, ShortRead };
+  Drained DrainDevice(Until until);
   void OnReadable();
   void OnHoldOffEnd();
+  // Notifies the bytes a wake-up has just read, if there are enough; the
+  // reader's first read takes them without reading the device again.
   void NotifyIfWaiting();
   void OnError(QSerialPort::SerialPortError error);
   // Closes the port for a loss on the next pass of the event loop, and reads
@@ -103,6 +109,10 @@ class SerialControl : public QObject, public Control, public SerialDispatch {
   int writeErrors_ = 0;
   // Times in a row the descriptor was readable and gave nothing.
   int emptyReads_ = 0;
+  // The open port's descriptor, while it is watched.
+  int fd_ = -1;
+  // Set by NotifyIfWaiting for the first read its notification makes.
+  bool justRead_ = false;
 
   int16_t portNumber_ = 1;
   int16_t readLength_ = 0;
