@@ -230,33 +230,34 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
       Control* control = controls_.controls.at(slot.id);
       std::visit([control](CControlWrapper* wrapper) { wrapper->Attach(control); }, slot.wrapper);
     }
+    portBox_ = qobject_cast<QLineEdit*>(item(kIdcPortName));
+    clockBox_ = qobject_cast<QLineEdit*>(item(kIdcClock));
+    radios_ = {qobject_cast<QRadioButton*>(item(kIdcVoltFromCan)),
+               qobject_cast<QRadioButton*>(item(kIdcVoltFromAdc))};
   }
 
-  auto* port = qobject_cast<QLineEdit*>(item(kIdcPortName));
-  auto* clock = qobject_cast<QLineEdit*>(item(kIdcClock));
-  QRadioButton* radios[] = {qobject_cast<QRadioButton*>(item(kIdcVoltFromCan)),
-                            qobject_cast<QRadioButton*>(item(kIdcVoltFromAdc))};
   if (saveAndValidate) {
-    state_.portName = port->text().toLatin1().toStdString();
-    clockText_ = clock->text().toLatin1().toStdString();
-    radioValue_ = radios[0]->isChecked() ? 0 : radios[1]->isChecked() ? 1 : -1;
+    state_.portName = portBox_->text().toLatin1().toStdString();
+    clockText_ = clockBox_->text().toLatin1().toStdString();
+    radioValue_ = radios_[0]->isChecked() ? 0 : radios_[1]->isChecked() ? 1 : -1;
     return;
   }
-  // This runs after every serial read, hundreds of times a second at line
-  // rate, and nearly always finds the controls showing what they should:
-  // compare first, without building new strings.
+  // This runs after every serial notification and every timer pass, and
+  // nearly always finds the controls showing what they should: compare
+  // first, without building new strings.
   auto show = [](QLineEdit* box, const std::string& text) {
     const QLatin1StringView wanted(text.data(), qsizetype(text.size()));
     if (box->text() != wanted) box->setText(wanted);
   };
-  show(port, state_.portName);
-  show(clock, clockText_);
-  if (radios[0]->isChecked() == (radioValue_ == 0) && radios[1]->isChecked() == (radioValue_ == 1))
+  show(portBox_, state_.portName);
+  show(clockBox_, clockText_);
+  if (radios_[0]->isChecked() == (radioValue_ == 0) &&
+      radios_[1]->isChecked() == (radioValue_ == 1))
     return;
   // Exclusive radio buttons refuse to be all off; "none" needs them apart.
-  for (int i = 0; i < 2; ++i) radios[i]->setAutoExclusive(false);
-  for (int i = 0; i < 2; ++i) radios[i]->setChecked(radioValue_ == i);
-  for (int i = 0; i < 2; ++i) radios[i]->setAutoExclusive(true);
+  for (QRadioButton* radio : radios_) radio->setAutoExclusive(false);
+  for (int i = 0; i < 2; ++i) radios_[i]->setChecked(radioValue_ == i);
+  for (QRadioButton* radio : radios_) radio->setAutoExclusive(true);
 }
 
 void CDashDlg::PushDataToControls() {

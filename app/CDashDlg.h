@@ -38,7 +38,9 @@
 #include "platform/seam/Control.h"
 #include "settings/SettingsFile.h"
 
+class QLineEdit;
 class QMenu;
+class QRadioButton;
 
 namespace dashvell {
 
@@ -176,6 +178,11 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   SilentDeviceWatch silentDevice_;
 
   bool attached_ = false;
+  // The controls the data exchange reads and writes, found once with the
+  // wrappers: it runs after every serial notification and every timer pass.
+  QLineEdit* portBox_ = nullptr;
+  QLineEdit* clockBox_ = nullptr;
+  std::array<QRadioButton*, 2> radios_{};
   bool opened_ = false;
   bool aboutInMenu_ = false;
   std::map<int, int> timerIds_;  // Qt's timer id -> the window's 1 or 2
