@@ -1,6 +1,7 @@
 #include "app/CDashDlg.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -427,6 +428,18 @@ void CDashDlg::ShowWindowMenu(const QPoint& globalPos) {
 
 void CDashDlg::contextMenuEvent(QContextMenuEvent* event) {
   ShowWindowMenu(event->globalPos());
+}
+
+void CDashDlg::keyPressEvent(QKeyEvent* event) {
+  // Qt's dialog would press its default button, which it makes of the first
+  // push button after the focus, EXIT: Enter on a radio button, the port
+  // box, Self Test or an instrument would end the run and lose the trip and
+  // a voltmeter choice not yet saved.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace dashvell

@@ -126,6 +126,10 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter presses a focused push button, which takes the key itself, and
+  // does nothing anywhere else: the run ends only by EXIT, the close box, the
+  // window menu's Close and Escape.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // One instrument wrapper of the window and the control it is attached to.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "app/DefaultLookButton.h"
 #include "app/DialogFont.h"
 #include "app/FlatButton.h"
 #include "dash/ResourceIds.h"
@@ -52,13 +53,18 @@ QWidget* MakeItem(const TemplateItem& item, QWidget* parent, TemplateControls& o
     }
     case ItemKind::PushButton:
     case ItemKind::CheckButton: {
-      QPushButton* button =
-          (item.style & kFlat) ? new FlatButton(text, parent) : new QPushButton(text, parent);
+      // The small dialogs' OK is their default button; elsewhere the style
+      // only asks for the look.
+      const bool isDefault = item.id == kIdOk && (item.style & kDefaultButton);
+      const bool defaultLook = !isDefault && (item.style & kDefaultButton);
+      QPushButton* button = (item.style & kFlat) ? new FlatButton(text, parent)
+                            : defaultLook        ? new DefaultLookButton(text, parent)
+                                                 : new QPushButton(text, parent);
       button->setCheckable(item.kind == ItemKind::CheckButton);
       // Enter presses the focused button, and in the small dialogs OK when
       // no other button has the focus.
       button->setAutoDefault(item.kind == ItemKind::PushButton);
-      button->setDefault(item.id == kIdOk && (item.style & kDefaultButton));
+      button->setDefault(isDefault);
       return button;
     }
     case ItemKind::RadioButton:
