@@ -92,6 +92,10 @@ QWidget* MakeItem(const TemplateItem& item, QWidget* parent, TemplateControls& o
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setDuplicatesEnabled(true);
+      // What is typed stays exactly as typed: no completion from the list,
+      // which would ignore case ("co" becoming "coM1"), make the first
+      // Return only accept it, and pick an item that matches but for case.
+      combo->setCompleter(nullptr);
       return combo;
     }
   }

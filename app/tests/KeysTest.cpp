@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <string>
 
 #include "app/CDashDlg.h"
 #include "tests/support/IsolatedServices.h"
@@ -135,6 +138,116 @@ TEST_F(Keys, TheCloseBoxEndsTheRunWithTheCancelResult) {
   EXPECT_TRUE(dlg_->close());
   EXPECT_FALSE(dlg_->isVisible());
   EXPECT_EQ(dlg_->result(), QDialog::Rejected);
+}
+
+// The port dialog, opened from Change on the real window and driven as the
+// operator drives it: Tab to the port box (which selects its text), type,
+// then Return, or a click on OK or Cancel.
+enum class Finish { Return, ClickOk, ClickCancel, Escape };
+
+struct PortCase : NamedRow {
+  const char* typed;
+  Finish finish;
+  bool accepted;
+  const char* portName;  // afterwards
+  int16_t portNumber;    // the port then opened; 0: none reopened
+};
+
+const PortCase kPortCases[] = {
+    // Typed texts are returned exactly as typed: no completion to COM1 or
+    // coM1, and no item picked that matches but for case. Which port such a
+    // name opens is the link's rule: any name but COM1 to COM30 opens port 1.
+    {"ComReturn", "COM", Finish::Return, true, "COM", 1},
+    {"CoReturn", "co", Finish::Return, true, "co", 1},
+    {"LowerCaseCom5Return", "com5", Finish::Return, true, "com5", 1},
+    {"Com12Return", "COM12", Finish::Return, true, "COM12", 12},
+    {"Com31ClickOk", "COM31", Finish::ClickOk, true, "COM31", 1},
+    {"Com5ClickOk", "COM5", Finish::ClickOk, true, "COM5", 5},
+    {"Com7ClickCancel", "COM7", Finish::ClickCancel, false, "COM1", 0},
+    {"Com7Escape", "COM7", Finish::Escape, false, "COM1", 0},
+};
+
+class PortDialogFromChange : public Keys, public ::testing::WithParamInterface<PortCase> {};
+
+QPushButton* Captioned(QWidget& dialog, const char* caption) {
+  for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String(caption)) return b;
+  return nullptr;
+}
+
+// What the driver saw inside the dialog.
+struct Seen {
+  bool opened = false;
+  std::string typedShows;  // the field after typing, before finishing
+  bool closedAtOnce = false;
+};
+
+Seen DrivePortDialog(CDashDlg& dlg, const PortCase& c) {
+  CPortDlg& port = dlg.portDialog();
+  Seen seen;
+  if (QApplication::activeModalWidget() != &port) return seen;
+  seen.opened = true;
+  if (!QTest::qWaitFor([&] { return port.isActiveWindow(); })) return seen;
+  // OK has the focus as the dialog opens; the box is two tabs on.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+  seen.typedShows = port.combo()->currentText().toStdString();
+  switch (c.finish) {
+    case Finish::Return:
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      break;
+    case Finish::Escape:
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      break;
+    case Finish::ClickOk:
+      QTest::mouseClick(Captioned(port, "OK"), Qt::LeftButton);
+      break;
+    case Finish::ClickCancel:
+      QTest::mouseClick(Captioned(port, "Cancel"), Qt::LeftButton);
+      break;
+  }
+  seen.closedAtOnce = !port.isVisible();
+  if (port.isVisible()) port.reject();  // never leave the test hanging in it
+  return seen;
+}
+
+TEST_P(PortDialogFromChange, ReturnsExactlyWhatWasTyped) {
+  const PortCase& c = GetParam();
+  RecordingControl& serial = *services_.serial;
+  serial.ClearLog();
+  dlg_->state().settingsDirty = 0;
+  Seen seen;
+  QTimer::singleShot(0, dlg_.get(), [&] { seen = DrivePortDialog(*dlg_, c); });
+  QTest::mouseClick(Item(1024), Qt::LeftButton);
+
+  ASSERT_TRUE(seen.opened) << "Change opened no port dialog";
+  EXPECT_EQ(seen.typedShows, c.typed);
+  EXPECT_TRUE(seen.closedAtOnce);
+  EXPECT_TRUE(dlg_->isVisible());
+  EXPECT_EQ(dlg_->state().portName, c.portName);
+  EXPECT_EQ(dlg_->state().settingsDirty, c.accepted ? 1 : 0);
+  const auto numbers = serial.Puts(CMSComm::kPortNumber);
+  if (c.portNumber == 0) {
+    EXPECT_TRUE(numbers.empty());
+  } else {
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0].value, Variant::I2(c.portNumber));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, PortDialogFromChange, ::testing::ValuesIn(kPortCases), RowName());
+
+// Enter on the focused Change button opens the dialog, like a click.
+TEST_F(Keys, EnterOnChangeOpensThePortDialog) {
+  const PortCase cancel{"Cancel", "COM3", Finish::ClickCancel, false, "COM1", 0};
+  Seen seen;
+  QTimer::singleShot(0, dlg_.get(), [&] { seen = DrivePortDialog(*dlg_, cancel); });
+  ASSERT_TRUE(TabTo(Item(1024)));
+  QTest::keyClick(Item(1024), Qt::Key_Return);
+  EXPECT_TRUE(seen.opened);
+  EXPECT_TRUE(dlg_->isVisible());
+  EXPECT_EQ(dlg_->state().portName, "COM1");
 }
 
 }  // namespace
