@@ -19,6 +19,7 @@
 #include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/LedRectangle.h"
 #include "platform/instruments/Odometer.h"
+#include "tests/support/NobodyRerun.h"
 
 extern char** environ;
 
@@ -69,12 +70,12 @@ int WaitExit(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
-const char* GatewayProgram() {
-  return DASHVELL_GATEWAY_BIN;
+std::string GatewayProgram() {
+  return testing::Program(DASHVELL_GATEWAY_BIN).string();
 }
 
-const char* SaveLoopProgram() {
-  return DASHVELL_SAVE_LOOP_BIN;
+std::string SaveLoopProgram() {
+  return testing::Program(DASHVELL_SAVE_LOOP_BIN).string();
 }
 
 Gateway::Gateway(fs::path link, fs::path workDir, std::vector<std::string> extraArgs)
@@ -88,7 +89,7 @@ Gateway::~Gateway() {
 }
 
 bool Gateway::Start() {
-  std::vector<std::string> args = {DASHVELL_GATEWAY_BIN, "--pty", link_.string(), "--log-commands",
+  std::vector<std::string> args = {GatewayProgram(), "--pty", link_.string(), "--log-commands",
                                    commandsPath_.string()};
   args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
   pid_ = Spawn(args, stderrPath_);

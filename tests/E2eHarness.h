@@ -34,9 +34,10 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& output = {});
 int WaitExit(pid_t pid);
 
 // The gateway program, and the program that saves the settings in a loop
-// until it is killed, for the cases that run them.
-const char* GatewayProgram();
-const char* SaveLoopProgram();
+// until it is killed, for the cases that run them (in a case rerun as
+// nobody, the rerun's copies).
+std::string GatewayProgram();
+std::string SaveLoopProgram();
 
 // dashvell-gateway as a child, its stderr and received lines in files.
 class Gateway {

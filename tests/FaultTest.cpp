@@ -1,10 +1,9 @@
 // Faults of the link, end to end: a gateway that vanishes in the middle of a
 // record, line noise at full line rate, and ports that cannot be opened. Each
 // case checks what the operator sees and what the program keeps.
-#include <grp.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 
 #include "settings/SettingsFile.h"
 #include "tests/E2eHarness.h"
+#include "tests/support/NobodyRerun.h"
 #include "tests/support/PtyPair.h"
 
 namespace dashvell::e2e {
@@ -169,30 +169,13 @@ TEST(Faults, MissingPortShowsOneBoxAndConnectRetries) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Display(1021) > 0; }, 4000));
 }
 
-// Root opens any device whatever its mode, so the case runs again as nobody.
-constexpr const char* kUnprivilegedEnv = "DASHVELL_E2E_UNPRIVILEGED";
-
-int RerunAsNobody(const std::string& filter) {
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filterArg = "--gtest_filter=" + filter;
-  char* argv[] = {self.data(), filterArg.data(), nullptr};
-  setenv(kUnprivilegedEnv, "1", 1);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-    execv(argv[0], argv);
-    _exit(127);
-  }
-  unsetenv(kUnprivilegedEnv);
-  return WaitExit(pid);
-}
-
+// Root opens any device whatever its mode, so as root the case runs again as
+// nobody, with its own copy of the gateway program.
 TEST(Faults, PortWithoutPermissionShowsOneBoxAndConnectRetries) {
   if (geteuid() == 0) {
-    if (std::getenv(kUnprivilegedEnv)) GTEST_SKIP() << "could not drop root";
-    const int status = RerunAsNobody("Faults.PortWithoutPermissionShowsOneBoxAndConnectRetries");
-    if (status == 126) GTEST_SKIP() << "running as root and could not switch to nobody";
-    EXPECT_EQ(status, 0) << "the case failed when run as nobody (see its output above)";
+    const testing::NobodyRerun run = testing::RerunThisCaseAsNobody({GatewayProgram()});
+    if (!run.cannot.empty()) GTEST_SKIP() << run.cannot;
+    EXPECT_EQ(run.status, 0) << "the case failed when run as nobody (see its output above)";
     return;
   }
   Rig rig;
@@ -200,6 +183,11 @@ TEST(Faults, PortWithoutPermissionShowsOneBoxAndConnectRetries) {
   ASSERT_TRUE(gateway->Start()) << gateway->Stderr();
   const fs::path device = fs::read_symlink(rig.portLink());
   ASSERT_EQ(chmod(device.c_str(), 0), 0) << std::strerror(errno);
+  if (const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK); fd >= 0) {
+    close(fd);
+    GTEST_SKIP() << "this user (uid " << geteuid()
+                 << ") opens a device whatever its mode; the case needs one who cannot";
+  }
 
   CDashDlg& dlg = rig.OpenWindow();
   ASSERT_EQ(rig.boxes().size(), 1u);

@@ -5,18 +5,21 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/NobodyRerun.h"
+
 namespace dashvell::testing {
 namespace fs = std::filesystem;
 
 namespace {
 
-// The build makes the area open to every user, as /tmp is: a case that reruns
-// itself as nobody makes its own folder there.
+// The build's area, or in a case rerun as nobody the rerun's own folder: the
+// build may lie where nobody cannot reach.
 const fs::path& Area() {
   static const fs::path area = [] {
-    const fs::path dir = DASHVELL_TEST_TEMP_DIR;
+    fs::path dir = NobodyRerunFolder();
+    if (dir.empty()) dir = DASHVELL_TEST_TEMP_DIR;
     std::error_code ec;
-    if (fs::create_directories(dir, ec)) fs::permissions(dir, fs::perms::all, ec);
+    fs::create_directories(dir, ec);
     return dir;
   }();
   return area;

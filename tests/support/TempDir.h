@@ -1,6 +1,7 @@
-// A fresh folder for one test (or benchmark) under the build's temp area,
-// removed with everything in it when the object goes, even where the test
-// took the write bit off a folder inside.
+// A fresh folder for one test (or benchmark) under the build's temp area (in
+// a case rerun as nobody, in the rerun's folder), removed with everything in
+// it when the object goes, even where the test took the write bit off a
+// folder inside.
 #pragma once
 
 #include <filesystem>

@@ -1,15 +1,18 @@
 // What the suites rely on from the shared support: temporary folders that
-// leave nothing behind, a data directory that is restored, and a pty pair
-// whose link leads to the terminal the test writes at.
+// leave nothing behind, a data directory that is restored, a pty pair whose
+// link leads to the terminal the test writes at, and a case rerun as nobody
+// from copies that nobody can reach.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/paths/ProgramPaths.h"
+#include "tests/support/NobodyRerun.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDataDirectory.h"
 #include "tests/support/TempDir.h"
@@ -41,6 +44,30 @@ TEST(TempDataDirectory, IsTheProgramsDataDirectoryWhileItLives) {
     EXPECT_EQ(DataDirectory(), dir.path());
   }
   EXPECT_EQ(DataDirectory(), before);
+}
+
+TEST(NobodyRerun, RunsTheCaseAsNobodyFromCopiesInAFolderOfItsOwn) {
+  if (!testing::InNobodyRerun()) {
+    EXPECT_EQ(testing::Program("/bin/true"), fs::path("/bin/true"));
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can switch to nobody";
+    const testing::NobodyRerun run = testing::RerunThisCaseAsNobody({"/bin/true"});
+    if (!run.cannot.empty()) GTEST_SKIP() << run.cannot;
+    EXPECT_EQ(run.status, 0) << "the case failed when run as nobody (see its output above)";
+    return;
+  }
+  EXPECT_NE(::geteuid(), 0u);
+  EXPECT_NE(::getegid(), 0u);
+  const fs::path folder = testing::NobodyRerunFolder();
+  EXPECT_EQ(fs::read_symlink("/proc/self/exe").parent_path(), folder);
+  EXPECT_EQ(fs::current_path(), folder);
+  // The programs it was given are there to start, and its temporary folders
+  // are made there.
+  EXPECT_EQ(testing::Program("/bin/true"), folder / "true");
+  EXPECT_EQ(std::system(testing::Program("/bin/true").c_str()), 0);
+  testing::TempDir dir("support");
+  EXPECT_EQ(dir.path().parent_path(), folder);
+  std::ofstream(dir / "file") << "x";
+  EXPECT_TRUE(fs::exists(dir / "file"));
 }
 
 class PtyPairTest : public ::testing::Test {
