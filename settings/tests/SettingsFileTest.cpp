@@ -1,6 +1,7 @@
 // The settings file against real files in a folder of the test's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFormat.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/NobodyRerun.h"
 #include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
@@ -255,7 +257,13 @@ TEST_F(SettingsFolder, RewriteKeepsModeAndWritesThroughLink) {
 }
 
 TEST_F(SettingsFolder, UnwritableFolderFailsWithoutClearingRequest) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  // Root writes into any folder: as root the case runs again as nobody.
+  if (::geteuid() == 0) {
+    const testing::NobodyRerun run = testing::RerunThisCaseAsNobody();
+    if (!run.cannot.empty()) GTEST_SKIP() << "root writes into any folder, and " << run.cannot;
+    EXPECT_EQ(run.status, 0) << "the case failed when run as nobody (see its output above)";
+    return;
+  }
   fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
   VehicleState state;
   state.settingsDirty = 1;
