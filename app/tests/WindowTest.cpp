@@ -23,6 +23,7 @@
 #include "app/CTroubleDlg.h"
 #include "app/DashTemplate.h"
 #include "app/DialogFont.h"
+#include "app/tests/InstrumentReading.h"
 #include "platform/fakes/RecordingControl.h"
 #include "platform/instruments/AnalogDisplay.h"
 #include "platform/instruments/AngularGauge.h"
@@ -415,12 +416,9 @@ TEST_F(Window, EveryInstrumentShowsItsOwnField) {
       {"TripOdometer", 1019, 7.25},
   };
   for (const Row& r : rows) {
-    QWidget* w = dlg_->item(r.id);
-    double shown = -1e9;
-    if (auto* gauge = dynamic_cast<AngularGauge*>(w)) shown = gauge->pointerValue();
-    if (auto* display = dynamic_cast<AnalogDisplay*>(w)) shown = display->shownValue();
-    if (auto* odometer = dynamic_cast<Odometer*>(w)) shown = odometer->shownValue();
-    EXPECT_NEAR(shown, r.shown, 1e-4) << r.name;
+    const std::optional<double> shown = testing::ShownNumber(dlg_->item(r.id));
+    ASSERT_TRUE(shown) << r.name;
+    EXPECT_NEAR(*shown, r.shown, 1e-4) << r.name;
   }
 }
 
@@ -446,9 +444,8 @@ TEST_F(Window, EveryLampShowsItsOwnFlag) {
     dlg_->state().*r.flag = 1;
     dlg_->OnTimer(1);
     for (const Row& lamp : rows) {
-      auto* widget = dynamic_cast<LedRectangle*>(dlg_->item(lamp.id));
-      ASSERT_NE(widget, nullptr) << lamp.name;
-      EXPECT_EQ(widget->lit(), lamp.id == r.id) << r.name << " set, lamp " << lamp.name;
+      EXPECT_EQ(testing::LampLit(dlg_->item(lamp.id)), lamp.id == r.id)
+          << r.name << " set, lamp " << lamp.name;
     }
   }
 }
