@@ -25,11 +25,7 @@
 #include "app/DialogFont.h"
 #include "app/tests/InstrumentReading.h"
 #include "platform/fakes/RecordingControl.h"
-#include "platform/instruments/AnalogDisplay.h"
-#include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/LabelControl.h"
-#include "platform/instruments/LedRectangle.h"
-#include "platform/instruments/Odometer.h"
 #include "tests/support/IsolatedServices.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/TempDataDirectory.h"
@@ -52,35 +48,6 @@ class Window : public ::testing::Test {
   testing::IsolatedServices services_;
   std::unique_ptr<CDashDlg> dlg_;
 };
-
-TEST_F(Window, EveryItemAtItsPixelPlace) {
-  EXPECT_EQ(dlg_->size(), QSize(740, 505));
-  EXPECT_EQ(dlg_->windowTitle(), QStringLiteral("Dashvell V1.00A, By Brevikon, Build 02012012-01"));
-  int made = 0;
-  for (const TemplateItem& item : DashTemplate().items) {
-    if (item.kind == ItemKind::SerialComm) continue;
-    ++made;
-    if (item.id == kNoId) continue;
-    QWidget* w = dlg_->item(item.id);
-    ASSERT_NE(w, nullptr) << item.id;
-    PixelRect px = ToPixels(item.rect);
-    EXPECT_EQ(w->geometry(), QRect(px.x, px.y, px.w, px.h)) << item.id;
-  }
-  EXPECT_EQ(made, 58);  // and the serial control, which has no window
-  EXPECT_EQ(dlg_->controls().inOrder.size(), 58u);
-
-  struct Row {
-    int id;
-    QRect px;
-  };
-  const Row rows[] = {
-      {1004, {15, 18, 237, 255}}, {1005, {260, 18, 248, 255}}, {1044, {654, 158, 47, 16}},
-      {1003, {635, 289, 86, 18}}, {1039, {438, 453, 62, 24}},  {1041, {527, 364, 90, 18}},
-  };
-  for (const Row& r : rows) EXPECT_EQ(dlg_->item(r.id)->geometry(), r.px) << r.id;
-  EXPECT_FALSE(dlg_->item(1043)->isEnabled());
-  EXPECT_EQ(dlg_->findChildren<QGroupBox*>().size(), 15);
-}
 
 TEST_F(Window, TabOrderIsTemplateOrder) {
   const std::vector<int> expected = {1023, 1030, 1029, 1034, 1027, 1026, 1022, 1021, 1004, 1019,

@@ -21,6 +21,7 @@ class LabelControl : public QWidget, public Control {
   Variant GetProperty(DispId id) override;
 
   const QString& caption() const { return caption_; }
+  const LabelLook& look() const { return look_; }
 
   QSize sizeHint() const override { return {87, 13}; }
 
