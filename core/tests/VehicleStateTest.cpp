@@ -10,31 +10,95 @@
 namespace dashvell {
 namespace {
 
-TEST(ClearVehicleState, RestoresClearedValuesAndKeepsWhatItMustKeep) {
+// Every field set away from its cleared value, then cleared: the decoded
+// values, the indicator flags, frameSeen and hoursSeen go back to their
+// cleared values; the gateway's voltage, the voltmeter, the dashboard's trip,
+// the reply bookkeeping and every mode stay.
+TEST(ClearVehicleState, ClearsEveryDecodedFieldAndKeepsEveryOther) {
   VehicleState s;
+  s.engineSpeedKrpm = 1.5f;
+  s.vehicleSpeedMph = 62.5f;
+  s.oilPressurePsi = 41;
   s.coolantTempF = 190;
+  s.fuelLevelPct = 75;
   s.transOilTempF = 170;
+  s.boostPsi = 20.5f;
+  s.fuelEconomyMpg = 6.5f;
+  s.fuelRateGph = 12.25f;
+  s.acceleratorPct = 33;
+  s.engineLoadPct = 45;
   s.inletAirTempF = 90;
+  s.engineHours = 4321.5f;
+  s.tripDistanceMiles = 1234.5;
+  s.totalDistanceMiles = 98765.25;
+  s.canVolts = 13.75f;
+  s.adcVolts = 12.5f;
+  s.voltmeterVolts = 13.25f;
+  s.tripMiles = 3.5f;
   s.engineRedLamp = 1;
+  s.engineAmberLamp = 1;
+  s.transRedLamp = 1;
+  s.transAmberLamp = 1;
+  s.brakeRedLamp = 1;
+  s.brakeAmberLamp = 1;
+  s.waterInFuel = 1;
+  s.cruiseActive = 1;
   s.frameSeen = 1;
   s.hoursSeen = 1;
-  s.adcVolts = 12.5f;
-  s.voltmeterVolts = 12.5f;
-  s.tripMiles = 3.5f;
   s.adcReplyCount = 2;
+  s.adcReplySeen = 1;
+  s.portName = "COM7";
   s.portOpen = 1;
+  s.voltFromCan = 1;
+  s.settingsDirty = 1;
+  s.selfTest = 1;
+  s.tripResetRequest = 1;
+  s.linkLost = 1;
+
   ClearVehicleState(s);
+
+  // Cleared: coolant and transmission oil to what J1939 raw 0 decodes to in
+  // degrees F, inlet air to 0 (not -40), every other value and flag to 0.
+  EXPECT_EQ(s.engineSpeedKrpm, 0.0f);
+  EXPECT_EQ(s.vehicleSpeedMph, 0.0f);
+  EXPECT_EQ(s.oilPressurePsi, 0.0f);
   EXPECT_EQ(s.coolantTempF, -40.0f);
+  EXPECT_EQ(s.fuelLevelPct, 0.0f);
   EXPECT_EQ(double(s.transOilTempF), -459.3999938964844);
+  EXPECT_EQ(s.boostPsi, 0.0f);
+  EXPECT_EQ(s.fuelEconomyMpg, 0.0f);
+  EXPECT_EQ(s.fuelRateGph, 0.0f);
+  EXPECT_EQ(s.acceleratorPct, 0.0f);
+  EXPECT_EQ(s.engineLoadPct, 0.0f);
   EXPECT_EQ(s.inletAirTempF, 0.0f);
+  EXPECT_EQ(s.engineHours, 0.0f);
+  EXPECT_EQ(s.tripDistanceMiles, 0.0);
+  EXPECT_EQ(s.totalDistanceMiles, 0.0);
+  EXPECT_EQ(s.canVolts, 0.0f);
   EXPECT_EQ(s.engineRedLamp, 0);
+  EXPECT_EQ(s.engineAmberLamp, 0);
+  EXPECT_EQ(s.transRedLamp, 0);
+  EXPECT_EQ(s.transAmberLamp, 0);
+  EXPECT_EQ(s.brakeRedLamp, 0);
+  EXPECT_EQ(s.brakeAmberLamp, 0);
+  EXPECT_EQ(s.waterInFuel, 0);
+  EXPECT_EQ(s.cruiseActive, 0);
   EXPECT_EQ(s.frameSeen, 0);
   EXPECT_EQ(s.hoursSeen, 0);
+
+  // Kept as they were.
   EXPECT_EQ(s.adcVolts, 12.5f);
-  EXPECT_EQ(s.voltmeterVolts, 12.5f);
+  EXPECT_EQ(s.voltmeterVolts, 13.25f);
   EXPECT_EQ(s.tripMiles, 3.5f);
   EXPECT_EQ(s.adcReplyCount, 2);
+  EXPECT_EQ(s.adcReplySeen, 1);
+  EXPECT_EQ(s.portName, "COM7");
   EXPECT_EQ(s.portOpen, 1);
+  EXPECT_EQ(s.voltFromCan, 1);
+  EXPECT_EQ(s.settingsDirty, 1);
+  EXPECT_EQ(s.selfTest, 1);
+  EXPECT_EQ(s.tripResetRequest, 1);
+  EXPECT_EQ(s.linkLost, 1);
 }
 
 // The field table in its order, which is also dashvell-decode's JSON order.
