@@ -112,6 +112,37 @@ TEST_P(Conversion, StoresTheExactValue) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGroup, Conversion, ::testing::ValuesIn(kConversions), RowName());
 
+// Where the products mix precisions, the stored float is the one the mix
+// gives: engine speed takes 0.125 rpm per bit as a double and 0.001 as a
+// float, vehicle speed both of its factors as floats. In double throughout,
+// each raw value below gives another float.
+struct MixCase : NamedRow {
+  uint16_t pgn;
+  Data data;
+  double (*get)(const VehicleState&);
+  float stored;
+  double inDouble;  // the same product in double throughout
+};
+
+const MixCase kMixes[] = {
+    {"EngineSpeedRaw5", 61444, With(4, 2, 5), GET(engineSpeedKrpm), 0.00062500004423782229f,
+     5 * 0.125 * 0.001},
+    {"VehicleSpeedRaw199", 65265, With(2, 2, 199), GET(vehicleSpeedMph), 0.48302021622657776f,
+     199 * 0.00390625 * 0.62137276},
+};
+
+class PrecisionMix : public ::testing::TestWithParam<MixCase> {};
+
+TEST_P(PrecisionMix, StoresTheFloatOfTheMixedProduct) {
+  const MixCase& c = GetParam();
+  VehicleState s = SentinelState();
+  DecodeParameterGroup(s, kEngine, c.pgn, c.data);
+  EXPECT_EQ(float(c.get(s)), c.stored);
+  EXPECT_NE(float(c.inDouble), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, PrecisionMix, ::testing::ValuesIn(kMixes), RowName());
+
 TEST(HoursSeen, SetOnlyByAnAvailableValue) {
   VehicleState s = SentinelState();
   DecodeParameterGroup(s, kEngine, 65253, With(1, 4, 20));

@@ -203,6 +203,55 @@ TEST(TripOdometerLink, SilentLinkStopsTheTripButKeepsIt) {
   EXPECT_FLOAT_EQ(f.state.tripMiles, 0.055f);
 }
 
+// The trip's arithmetic is fixed in double precision: a pass counts as the
+// double 1/3600 of an hour, and the older speed samples are summed in double.
+// Each case stores another float when that step is done in single precision,
+// as worked out beside it.
+struct TripPrecisionCase : NamedRow {
+  float speed;
+  int passes;  // from rest at that speed
+  float trip;
+  // The trip with that one step in single precision.
+  double (*withSingleStep)(float speed, int passes);
+};
+
+// A pass from rest: a tenth of the speed for one second.
+double SingleSecond(float speed, int) {
+  return double(speed) * 0.1 * double(1.0f / 3600);
+}
+
+double SingleSum(float speed, int passes) {
+  double trip = 0;
+  for (int pass = 1; pass <= passes; ++pass) {
+    float older = 0;
+    for (int i = 1; i < pass; ++i) older += speed;
+    trip += (double(speed) + older) * 0.1 * (1.0 / 3600);
+  }
+  return trip;
+}
+
+const TripPrecisionCase kTripPrecision[] = {
+    {"OneSecondAt55", 55, 1, 0.0015277777565643191f, SingleSecond},
+    {"TenSecondsAt30Point7", 30.7f, 10, 0.04690277948975563f, SingleSum},
+};
+
+class TripPrecision : public ::testing::TestWithParam<TripPrecisionCase> {};
+
+TEST_P(TripPrecision, StoresTheExactFloat) {
+  const TripPrecisionCase& c = GetParam();
+  HousekeepingFixture f;
+  f.state.voltFromCan = 1;
+  for (int pass = 0; pass < c.passes; ++pass) {
+    f.state.frameSeen = 1;
+    f.state.vehicleSpeedMph = c.speed;
+    f.Pass();
+  }
+  EXPECT_EQ(f.state.tripMiles, c.trip);
+  EXPECT_NE(float(c.withSingleStep(c.speed, c.passes)), c.trip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trip, TripPrecision, ::testing::ValuesIn(kTripPrecision), RowName());
+
 struct SaveCase : NamedRow {
   bool dirty;
   bool saveSucceeds;

@@ -77,6 +77,18 @@ TEST(SelfTestStep, DrawZeroHitsTheClearedTemperaturesExactly) {
   EXPECT_EQ(state.transOilTempF, -459.4f);
 }
 
+// 1.8 enters as the single-precision constant 1.7999999523...: for draw 1
+// both temperatures come out another float than the double 1.8 gives.
+TEST(SelfTestStep, DegreesFahrenheitWithTheSinglePrecisionFactor) {
+  VehicleState state;
+  ApplySelfTestDraw(state, 1);
+  EXPECT_EQ(state.transOilTempF, -459.31967163085938f);
+  EXPECT_EQ(state.inletAirTempF, -39.986263275146484f);
+  const double r = 1 / 32767.0;
+  EXPECT_NE(state.transOilTempF, float((1462 * r - 273) * 1.8 + 32));
+  EXPECT_NE(state.inletAirTempF, float((250 * r - 40) * 1.8 + 32));
+}
+
 TEST(SelfTestStep, TogglesEveryIndicatorFlagAndLeavesTheMeasuredVoltsAndTrip) {
   VehicleState state;
   state.engineRedLamp = 1;  // flags that were on start from that state
