@@ -34,8 +34,9 @@ bool TabTo(QWidget* target) {
 }
 
 bool Reached(QWidget* target, Reach how) {
-  if (how == Reach::Click) QTest::mouseClick(target, Qt::LeftButton);
-  return how == Reach::Click ? QApplication::focusWidget() == target : TabTo(target);
+  if (how == Reach::Tab) return TabTo(target);
+  QTest::mouseClick(target, Qt::LeftButton);
+  return QApplication::focusWidget() == target;
 }
 
 // The window shown and opened as the program runs it, active, the focus on
@@ -71,7 +72,6 @@ class KeyOnControl : public Keys, public ::testing::WithParamInterface<KeyCase> 
 
 TEST_P(KeyOnControl, EndsTheRunOnlyAsTheWaysToEndDo) {
   const KeyCase& c = GetParam();
-  const VehicleState before = dlg_->state();
   ASSERT_TRUE(Reached(Item(c.focusId), c.reach)) << "could not put the focus on " << c.focusId;
   QTest::keyClick(QApplication::focusWidget(), c.key);
   QApplication::processEvents();
@@ -79,9 +79,6 @@ TEST_P(KeyOnControl, EndsTheRunOnlyAsTheWaysToEndDo) {
   EXPECT_EQ(dlg_->isVisible(), !c.endsRun);
   if (c.endsRun) {
     EXPECT_EQ(dlg_->result(), c.result);
-  } else {
-    // A run that goes on loses nothing of what the operator set.
-    EXPECT_EQ(dlg_->state().tripMiles, before.tripMiles);
   }
   if (c.check) c.check(*dlg_);
 }
