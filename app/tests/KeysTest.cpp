@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -157,6 +158,9 @@ const PortCase kPortCases[] = {
     {"ComReturn", "COM", Finish::Return, true, "COM", 1},
     {"CoReturn", "co", Finish::Return, true, "co", 1},
     {"LowerCaseCom5Return", "com5", Finish::Return, true, "com5", 1},
+    // A device path is no port name: it is bound to the first free COM
+    // number, and that number is the answer.
+    {"DevicePathReturn", "/dev/ttyUSB0", Finish::Return, true, "COM1", 1},
     {"Com12Return", "COM12", Finish::Return, true, "COM12", 12},
     {"Com31ClickOk", "COM31", Finish::ClickOk, true, "COM31", 1},
     {"Com5ClickOk", "COM5", Finish::ClickOk, true, "COM5", 5},
@@ -224,6 +228,9 @@ TEST_P(PortDialogFromChange, ReturnsExactlyWhatWasTyped) {
   EXPECT_TRUE(dlg_->isVisible());
   EXPECT_EQ(dlg_->state().portName, c.portName);
   EXPECT_EQ(dlg_->state().settingsDirty, c.accepted ? 1 : 0);
+  if (c.typed[0] == '/') {
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "ports" / c.portName));
+  }
   const auto numbers = serial.Puts(CMSComm::kPortNumber);
   if (c.portNumber == 0) {
     EXPECT_TRUE(numbers.empty());
