@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/ParameterDecoding.h"
-#include "core/tests/StateFields.h"
 #include "core/tests/StreamFixture.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 
 namespace dashvell {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/VehicleState.h"
 #include "core/VehicleStateFields.h"
-#include "core/tests/StateFields.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 
 namespace dashvell {
 namespace {

@@ -1,7 +1,9 @@
 // Test helpers over the vehicle state's field table: a state in which any
-// write of the receive path shows, and the names of the fields that changed.
+// write of the receive path shows, the names of the fields that changed, and
+// fields set or checked by name from a short table.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "core/VehicleState.h"
@@ -32,5 +34,18 @@ inline std::string ChangedFields(const VehicleState& before, const VehicleState&
   }
   return changed;
 }
+
+// A field of the table by its name, and a value for it (flags 0 or 1).
+struct FieldValue {
+  const char* name;
+  double value;
+};
+
+// Stores each value with its field's type.
+void SetFields(VehicleState& state, std::initializer_list<FieldValue> values);
+
+// One expectation per field: the state holds the value as its field's type
+// stores it; a failure names the field.
+void ExpectFields(const VehicleState& state, std::initializer_list<FieldValue> values);
 
 }  // namespace dashvell::testing
