@@ -9,6 +9,7 @@
 #include "dash/HousekeepingCycle.h"
 #include "dash/tests/HousekeepingFixture.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 
 namespace dashvell {
 namespace {
@@ -60,12 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkWatchdog, SilentSecondClearsTheValuesButSelfTestKeepsThem) {
   for (int32_t selfTest : {0, 1}) {
     HousekeepingFixture f;
-    f.state.voltFromCan = 1;
-    f.state.selfTest = selfTest;
-    f.state.coolantTempF = 200;
-    f.state.engineRedLamp = 1;
-    f.state.adcVolts = 12.5f;
-    f.state.adcReplySeen = 1;
+    testing::SetFields(f.state, {{"voltFromCan", 1},
+                                 {"selfTest", double(selfTest)},
+                                 {"coolantTempF", 200},
+                                 {"engineRedLamp", 1},
+                                 {"adcVolts", 12.5},
+                                 {"adcReplySeen", 1}});
     f.Pass();
     if (selfTest) {
       EXPECT_NE(f.state.coolantTempF, -40.0f) << "the generator's value stays";
@@ -128,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Replies, VoltageWatchdog,
 TEST(VoltmeterSource, FollowsTheChosenSourceEveryPass) {
   for (int32_t fromCan : {0, 1}) {
     HousekeepingFixture f;
-    f.state.voltFromCan = fromCan;
-    f.state.canVolts = 27.5f;
-    f.state.adcVolts = 13.25f;
-    f.state.adcReplySeen = 1;
-    f.state.frameSeen = 1;
+    testing::SetFields(f.state, {{"voltFromCan", double(fromCan)},
+                                 {"canVolts", 27.5},
+                                 {"adcVolts", 13.25},
+                                 {"adcReplySeen", 1},
+                                 {"frameSeen", 1}});
     f.Pass();
     EXPECT_EQ(f.state.voltmeterVolts, fromCan ? 27.5f : 13.25f) << "voltFromCan " << fromCan;
   }

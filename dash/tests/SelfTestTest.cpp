@@ -8,6 +8,7 @@
 #include "dash/SelfTest.h"
 #include "tests/support/CommandsRig.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 
 namespace dashvell {
 namespace {
@@ -130,19 +131,17 @@ TEST(ToggleSelfTest, SwitchingOffClearsAndAsksForEngineHours) {
     f.state.portOpen = portOpen;
     f.selfTest.ToggleSelfTest();
     f.selfTest.RunSelfTestStep();
-    f.state.adcVolts = 12;
-    f.state.tripMiles = 3.5f;
-    f.state.waterInFuel = 1;
+    testing::SetFields(f.state, {{"adcVolts", 12}, {"tripMiles", 3.5}, {"waterInFuel", 1}});
 
     f.selfTest.ToggleSelfTest();
 
-    EXPECT_EQ(f.state.selfTest, 0);
-    EXPECT_EQ(f.state.waterInFuel, 0);
-    EXPECT_EQ(f.state.vehicleSpeedMph, 0);
-    EXPECT_EQ(f.state.coolantTempF, -40.0f);
-    EXPECT_EQ(f.state.cruiseActive, 0);
-    EXPECT_EQ(f.state.adcVolts, 0);
-    EXPECT_EQ(f.state.tripMiles, 3.5f);
+    testing::ExpectFields(f.state, {{"selfTest", 0},
+                                    {"waterInFuel", 0},
+                                    {"vehicleSpeedMph", 0},
+                                    {"coolantTempF", -40},
+                                    {"cruiseActive", 0},
+                                    {"adcVolts", 0},
+                                    {"tripMiles", 3.5}});
     EXPECT_EQ(TransmittedText(f.serial), portOpen ? "AT EH\r\n" : "") << "portOpen " << portOpen;
   }
 }

@@ -10,6 +10,7 @@
 #include "link/tests/LinkFakes.h"
 #include "tests/support/CommandsRig.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 
 namespace dashvell {
 namespace {
@@ -202,29 +203,29 @@ TEST(OnDisconnect, ClearsValuesAndRepliesButKeepsTripAndVoltmeter) {
   f.link.OpenGatewayPort();
   f.window.calls.clear();
   f.serial.ClearLog();
-  f.state.vehicleSpeedMph = 55;
-  f.state.coolantTempF = 190;
-  f.state.engineRedLamp = 1;
-  f.state.frameSeen = 1;
-  f.state.adcVolts = 13.5f;
-  f.state.adcReplySeen = 1;
-  f.state.adcReplyCount = 2;
-  f.state.tripMiles = 12.5f;
-  f.state.voltmeterVolts = 13.5f;
+  testing::SetFields(f.state, {{"vehicleSpeedMph", 55},
+                               {"coolantTempF", 190},
+                               {"engineRedLamp", 1},
+                               {"frameSeen", 1},
+                               {"adcVolts", 13.5},
+                               {"adcReplySeen", 1},
+                               {"adcReplyCount", 2},
+                               {"tripMiles", 12.5},
+                               {"voltmeterVolts", 13.5}});
 
   f.link.OnDisconnect();
 
   EXPECT_EQ(f.PortOperations(), (std::vector<std::string>{"get 20", "put 20 = false"}));
-  EXPECT_EQ(f.state.portOpen, 0);
-  EXPECT_EQ(f.state.vehicleSpeedMph, 0);
-  EXPECT_EQ(f.state.coolantTempF, -40.0f);
-  EXPECT_EQ(f.state.engineRedLamp, 0);
-  EXPECT_EQ(f.state.frameSeen, 0);
-  EXPECT_EQ(f.state.adcVolts, 0);
-  EXPECT_EQ(f.state.adcReplySeen, 0);
-  EXPECT_EQ(f.state.adcReplyCount, 0);
-  EXPECT_EQ(f.state.tripMiles, 12.5f);
-  EXPECT_EQ(f.state.voltmeterVolts, 13.5f);
+  testing::ExpectFields(f.state, {{"portOpen", 0},
+                                  {"vehicleSpeedMph", 0},
+                                  {"coolantTempF", -40},
+                                  {"engineRedLamp", 0},
+                                  {"frameSeen", 0},
+                                  {"adcVolts", 0},
+                                  {"adcReplySeen", 0},
+                                  {"adcReplyCount", 0},
+                                  {"tripMiles", 12.5},
+                                  {"voltmeterVolts", 13.5}});
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"disconnect off", "connect on"}));
   // Nothing goes out afterwards.
   f.commands.SendStreamStart();
