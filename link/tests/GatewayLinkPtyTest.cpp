@@ -38,6 +38,14 @@ class GatewayLinkOverPty : public ::testing::Test {
     return got;
   }
 
+  // The serial control's notifications reach the link as the window passes
+  // them on.
+  static void NotifyLink(SerialControl& control, GatewayLink& link) {
+    control.SetEventSink([&link](DispId id) {
+      if (id == CMSComm::kNotifyEvent) link.OnSerialEvent();
+    });
+  }
+
   testing::TempDataDirectory dir_{"link-pty"};
   testing::PtyPair gateway_{dir_ / "ports" / "COM1"};
 };
@@ -53,9 +61,7 @@ TEST_F(GatewayLinkOverPty, OpensSendsTheStartCommandsAndDecodesARecord) {
   ReceiveStreamSink sink(stream);
   testing::RecordingLinkWindow window;
   GatewayLink link(state, comm, commands, window, sink);
-  control.SetEventSink([&](DispId id) {
-    if (id == CMSComm::kNotifyEvent) link.OnSerialEvent();
-  });
+  NotifyLink(control, link);
 
   link.OpenGatewayPort();
   ASSERT_EQ(state.portOpen, 1);
@@ -110,9 +116,7 @@ TEST_F(GatewayLinkOverPty, BytesSentWhileThePortIsConfiguredAreThrownAway) {
   testing::RecordingSink sink;
   testing::RecordingLinkWindow window;
   GatewayLink link(state, comm, commands, window, sink);
-  control.SetEventSink([&](DispId id) {
-    if (id == CMSComm::kNotifyEvent) link.OnSerialEvent();
-  });
+  NotifyLink(control, link);
 
   link.OpenGatewayPort();
   ASSERT_EQ(state.portOpen, 1);
