@@ -1,6 +1,7 @@
 // The 29-bit J1939 identifier (J1939-21): priority, extended data page, data
 // page, PDU format, PDU specific and source address, built from its parts or
-// for a catalogue group at its default priority.
+// for a catalogue group at its default priority, and taken apart again by the
+// one parser everything that reads a frame uses.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,45 @@ constexpr uint32_t J1939Id(uint8_t priority, uint32_t pgn, uint8_t sourceAddress
 }
 
 namespace j1939 {
+
+// The fields of a 29-bit identifier. Bits 28 to 26 priority, 25 EDP, 24 DP,
+// 23 to 16 PF, 15 to 8 PS, 7 to 0 SA.
+struct IdentifierFields {
+  uint8_t priority;
+  bool edp;    // extended data page
+  bool dp;     // data page
+  uint8_t pf;  // PDU format
+  uint8_t ps;  // PDU specific: destination (PDU1) or group extension (PDU2)
+  uint8_t sa;  // source address
+  // EDP, DP, PF and, for PDU2 only, PS: a PDU1 group's destination is no
+  // part of its PGN.
+  uint32_t pgn;
+
+  constexpr bool Pdu1() const { return pf < kFirstPdu2Format; }
+  // Where the frame is sent: PS for PDU1, everyone for PDU2.
+  constexpr uint8_t Destination() const { return Pdu1() ? ps : kGlobalAddress; }
+};
+
+constexpr IdentifierFields ParseIdentifier(uint32_t id) {
+  IdentifierFields f{};
+  f.priority = uint8_t((id >> 26) & 7);
+  f.edp = ((id >> 25) & 1) != 0;
+  f.dp = ((id >> 24) & 1) != 0;
+  f.pf = uint8_t(id >> 16);
+  f.ps = uint8_t(id >> 8);
+  f.sa = uint8_t(id);
+  const uint32_t pgn = (id >> 8) & 0x3FFFF;
+  f.pgn = f.Pdu1() ? (pgn & 0x3FF00) : pgn;
+  return f;
+}
+
+// The PGN alone, and the source address alone, of an identifier.
+constexpr uint32_t PgnOf(uint32_t id) {
+  return ParseIdentifier(id).pgn;
+}
+constexpr uint8_t SourceOf(uint32_t id) {
+  return uint8_t(id);
+}
 
 // The identifier of `group` from `source` at the group's default priority; a
 // PDU1 group goes to `destination`, everyone unless said otherwise.
