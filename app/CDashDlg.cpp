@@ -52,7 +52,8 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       serialControl_(services_.makeSerialControl()),
       icon_(AppIcon()),
       portDlg_(this),
-      stream_(state_, &codes_),
+      dispatch_(state_),
+      stream_(state_, dispatch_),
       sink_(stream_, services_.counter),
       commands_(state_, comm_, *services_.counter),
       link_(state_, comm_, commands_, *this, sink_),
@@ -320,7 +321,7 @@ void CDashDlg::OnTimer(int id) {
   timers_.OnTimer(id);
   UpdateLampTips();
   if (id == kHousekeepingTimerId)
-    silentDevice_.Check(services_.counter->Now(), stream_.FramesDecoded());
+    silentDevice_.Check(services_.counter->Now(), dispatch_.FramesDecoded());
 }
 
 void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
@@ -332,7 +333,7 @@ void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
         dlg->silentDevice_.Closed();
       } else {
         const int16_t port = PortNumberFor(s.portName);
-        dlg->silentDevice_.Opened(dlg->services_.counter->Now(), dlg->stream_.FramesDecoded(),
+        dlg->silentDevice_.Opened(dlg->services_.counter->Now(), dlg->dispatch_.FramesDecoded(),
                                   "COM" + std::to_string(port) + " (" +
                                       DescribePort(DataDirectory(), port).device.string() + ")");
       }
@@ -342,18 +343,19 @@ void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
 }
 
 void CDashDlg::UpdateLampTips() {
-  if (codes_.Changes() == tipsChanges_) return;
-  tipsChanges_ = codes_.Changes();
+  const TroubleCodeTracker& codes = dispatch_.Codes();
+  if (codes.Changes() == tipsChanges_) return;
+  tipsChanges_ = codes.Changes();
   for (const Dm1Lamp& lamp : dm1Lamps_) {
-    lamp.widget->setToolTip(QString::fromStdString(ControllerSummary(codes_, lamp.address)));
+    lamp.widget->setToolTip(QString::fromStdString(ControllerSummary(codes, lamp.address)));
   }
 }
 
 void CDashDlg::OpenTroubleCodes(int address) {
   if (!troubleDlg_) {
     troubleDlg_ = std::make_unique<CTroubleDlg>(
-        TroubleSources{codes_, stream_, commands_, state_, *services_.counter, *services_.clock,
-                       &silentDevice_},
+        TroubleSources{dispatch_.Codes(), dispatch_, stream_, commands_, state_, *services_.counter,
+                       *services_.clock, &silentDevice_},
         this);
   }
   if (address >= 0) troubleDlg_->SelectController(uint8_t(address));

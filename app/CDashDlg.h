@@ -16,6 +16,7 @@
 #include "app/CPortDlg.h"
 #include "app/CTroubleDlg.h"
 #include "app/TemplateControls.h"
+#include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
@@ -108,6 +109,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // For the tests and the screenshot tool.
   VehicleState& state() { return state_; }
   const ReceiveStream& stream() const { return stream_; }
+  const FrameDispatch& dispatch() const { return dispatch_; }
   const std::string& clockText() const { return clockText_; }
   int32_t radioValue() const { return radioValue_; }
   QWidget* item(int id) const;
@@ -120,7 +122,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // `address` selected when one is given.
   void OpenTroubleCodes(int address = -1);
   CTroubleDlg* troubleCodes() const { return troubleDlg_.get(); }
-  const TroubleCodeTracker& codes() const { return codes_; }
+  const TroubleCodeTracker& codes() const { return dispatch_.Codes(); }
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -169,7 +171,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   CPortDlg portDlg_;
 
   // The logic the handlers forward to.
-  TroubleCodeTracker codes_;
+  FrameDispatch dispatch_;
   ReceiveStream stream_;
   ReceiveStreamSink sink_;
   GatewayCommands commands_;

@@ -310,11 +310,12 @@ void CTroubleDlg::RebuildHistory(const TimeBase& base) {
 
 void CTroubleDlg::UpdateLink(uint32_t nowMs) {
   const ReceiveStream& rx = src_.stream;
+  const FrameDispatch& frames = src_.dispatch;
   const VehicleState& s = src_.state;
   // The rates and the device's path once a second: the path costs a look
   // at the file system.
   if (!sampled_ || nowMs - lastSampleMs_ >= 1000) {
-    rates_.Sample(nowMs, rx.FramesDecoded(), rx.BytesReceived());
+    rates_.Sample(nowMs, frames.FramesDecoded(), rx.BytesReceived());
     lastSampleMs_ = nowMs;
     sampled_ = true;
     const std::filesystem::path device =
@@ -325,8 +326,8 @@ void CTroubleDlg::UpdateLink(uint32_t nowMs) {
       deviceText_ += " -> " + QString::fromStdString(std::filesystem::read_symlink(device, ec));
     }
   }
-  const bool framesSeen = rx.FramesDecoded() > 0;
-  const double since = double(nowMs - rx.LastFrameMs()) / 1000.0;
+  const bool framesSeen = frames.FramesDecoded() > 0;
+  const double since = double(nowMs - frames.LastFrameMs()) / 1000.0;
   QString state = !s.portOpen ? tr("closed") : s.linkLost ? tr("open, no frames") : tr("open");
   if (s.selfTest) state += tr(", self-test");
 

@@ -12,6 +12,7 @@
 
 #include "app/LinkRates.h"
 #include "app/TroubleCodeText.h"
+#include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
@@ -35,6 +36,7 @@ class TextTableModel;
 // What the window reads; all of it lives as long as the main window.
 struct TroubleSources {
   const TroubleCodeTracker& codes;
+  const FrameDispatch& dispatch;
   const ReceiveStream& stream;
   const GatewayCommands& commands;
   const VehicleState& state;

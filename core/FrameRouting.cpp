@@ -10,47 +10,49 @@ namespace dashvell {
 namespace {
 
 // PDU1: only the transport protocol, sent to everyone or to the cluster.
-void RoutePdu1(const GatewayFrame& frame, BamTrackers& trackers, VehicleState& state) {
-  const auto group = Pdu1SourceGroup(frame.Sa());
+void RoutePdu1(const j1939::IdentifierFields& id, DataBytes data, BamTrackers& trackers,
+               VehicleState& state) {
+  const auto group = Pdu1SourceGroup(id.sa);
   if (!group) return;
-  const uint8_t destination = frame.Ps();
+  const uint8_t destination = id.ps;
   if (destination != j1939::kGlobalAddress && destination != j1939::kInstrumentClusterAddress) {
     return;
   }
-  switch (frame.Pf()) {
+  switch (id.pf) {
     case j1939::PduFormat(j1939::kTpCm):
-      OnTransportConnect(trackers, *group, frame.Data());
+      OnTransportConnect(trackers, *group, data);
       break;
     case j1939::PduFormat(j1939::kTpDt):
-      OnTransportData(trackers, state, *group, frame.Data());
+      OnTransportData(trackers, state, *group, data);
       break;
     default:
       break;
   }
 }
 
-void RoutePdu2(const GatewayFrame& frame, VehicleState& state) {
-  const auto group = Pdu2SourceGroup(frame.Sa());
+void RoutePdu2(const j1939::IdentifierFields& id, DataBytes data, VehicleState& state) {
+  const auto group = Pdu2SourceGroup(id.sa);
   if (!group) return;
-  const uint16_t pgn = uint16_t(frame.Pf() << 8 | frame.Ps());
+  // Data page 0 only reaches here: the PGN is PF and PS.
+  const auto pgn = uint16_t(id.pgn);
   if (pgn == j1939::kDm1.pgn) {
-    ApplyLampStatus(state, *group, frame.Data()[j1939::kDm1LampStatusByte - 1]);
+    ApplyLampStatus(state, *group, data[j1939::kDm1LampStatusByte - 1]);
   } else {
     // The decoder knows which groups each sender's messages are taken from.
-    DecodeParameterGroup(state, *group, pgn, frame.Data());
+    DecodeParameterGroup(state, *group, pgn, data);
   }
 }
 
 }  // namespace
 
-void DecodeFrame(const GatewayFrame& frame, VehicleState& state, BamTrackers& trackers) {
-  if (frame.Edp() || frame.Dp()) return;
-  const uint8_t pf = frame.Pf();
-  if (pf == j1939::PduFormat(j1939::kRequest)) return;
-  if (pf < j1939::kFirstPdu2Format) {
-    RoutePdu1(frame, trackers, state);
+void DecodeFrame(const j1939::IdentifierFields& id, DataBytes data, VehicleState& state,
+                 BamTrackers& trackers) {
+  if (id.edp || id.dp) return;
+  if (id.pf == j1939::PduFormat(j1939::kRequest)) return;
+  if (id.Pdu1()) {
+    RoutePdu1(id, data, trackers, state);
   } else {
-    RoutePdu2(frame, state);
+    RoutePdu2(id, data, state);
   }
 }
 

@@ -1,11 +1,11 @@
-// One 20-byte gateway record that passed the checksum, with the J1939
-// identifier fields the router needs.
+// One 20-byte gateway record that passed the checksum, and the J1939 frame it
+// carries: the gateway is one producer of frames among others.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "core/J1939Raw.h"
+#include "core/j1939/Frame.h"
 
 namespace dashvell {
 
@@ -14,18 +14,16 @@ struct GatewayFrame {
   // 29-bit identifier; 10 to 17 are J1939 data bytes 1 to 8.
   std::array<uint8_t, 20> bytes{};
 
-  // Extended data page and data page, identifier bits 25 and 24.
-  bool Edp() const { return (bytes[5] & 0x10) != 0; }
-  bool Dp() const { return (bytes[5] & 0x08) != 0; }
-  // PDU format: byte 5 bits 2..0, byte 6 bits 7..5 and byte 6 bits 1..0;
-  // byte 6 bits 4..2 carry no identifier bits.
-  uint8_t Pf() const {
-    return uint8_t(((bytes[5] & 0x07) << 5) | ((bytes[6] >> 5) << 2) | (bytes[6] & 0x03));
+  // The frame: the 29-bit identifier without byte 6 bits 4..2, and all eight
+  // data bytes (the record has no length field). The record carries no time
+  // stamp; the receiver knows when it came.
+  CanFrame ToCanFrame() const {
+    CanFrame f;
+    f.id = uint32_t(bytes[5]) << 21 | uint32_t(bytes[6] >> 5) << 18 | uint32_t(bytes[6] & 3) << 16 |
+           uint32_t(bytes[7]) << 8 | bytes[8];
+    for (size_t i = 0; i < f.data.size(); ++i) f.data[i] = bytes[10 + i];
+    return f;
   }
-  // PDU specific: destination address below PF 240, group extension above.
-  uint8_t Ps() const { return bytes[7]; }
-  uint8_t Sa() const { return bytes[8]; }
-  DataBytes Data() const { return DataBytes(bytes.data() + 10, 8); }
 };
 
 }  // namespace dashvell

@@ -1,12 +1,11 @@
 #include "core/ReceiveStream.h"
 
-#include "core/FrameRouting.h"
 #include "core/VoltageReply.h"
 
 namespace dashvell {
 
-ReceiveStream::ReceiveStream(VehicleState& state, TroubleCodeTracker* codes)
-    : state_(state), codes_(codes) {}
+ReceiveStream::ReceiveStream(VehicleState& state, FrameDispatch& dispatch)
+    : state_(state), dispatch_(dispatch) {}
 
 void ReceiveStream::ReceiveByte(uint8_t b) {
   // Text replies and binary records share the stream with nothing to tell
@@ -17,15 +16,7 @@ void ReceiveStream::ReceiveByte(uint8_t b) {
 
   if (!window_.Push(b)) return;
   ++windowsPassed_;
-  // During self-test the generator owns the values: frames are neither
-  // counted nor decoded.
-  if (state_.selfTest) return;
-  state_.frameSeen = 1;
-  ++framesDecoded_;
-  lastFrameMs_ = nowMs_;
-  const GatewayFrame frame = window_.Frame();
-  DecodeFrame(frame, state_, trackers_);
-  if (codes_) codes_->Observe(frame);
+  dispatch_.OnFrame(window_.Frame().ToCanFrame(), nowMs_);
 }
 
 void ReceiveStream::ReceiveBytes(const uint8_t* bytes, size_t count) {

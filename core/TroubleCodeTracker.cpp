@@ -19,60 +19,11 @@ bool SameCodes(std::span<const TroubleCodeTracker::ActiveCode> a,
 }  // namespace
 
 TroubleCodeTracker::TroubleCodeTracker()
-    : buffers_(new uint8_t[size_t(kAddressCount) * j1939::kBamMaxSize]),
-      codes_(new ActiveCode[size_t(kAddressCount + 1) * kMaxCodes]) {}
+    : codes_(new ActiveCode[size_t(kAddressCount + 1) * kMaxCodes]) {}
 
-void TroubleCodeTracker::Handle(const GatewayFrame& frame, uint8_t pf) {
-  const uint8_t source = frame.Sa();
-  if (pf == kDm1Format) {
-    // A single frame: its eight bytes are the whole message.
-    ApplyMessage(source, frame.Data().data(), frame.Data().size());
-  } else if (pf == kTpCmFormat) {
-    OnAnnouncement(source, frame.Data());
-  } else {
-    OnPacket(source, frame.Data());
-  }
-}
-
-void TroubleCodeTracker::OnAnnouncement(uint8_t source, DataBytes data) {
-  // Requests to send, clear to send and aborts belong to addressed
-  // transfers; only a BAM opens or ends one here.
-  if (j1939::RawOf(data, j1939::kTpCmControl) != j1939::kBamControl) return;
-  Transfer& t = transfers_[source];
-  const uint32_t size = j1939::RawOf(data, j1939::kTpCmMessageSize);
-  const uint32_t packets = j1939::RawOf(data, j1939::kTpCmPacketCount);
-  const uint32_t pgn = j1939::RawOf(data, j1939::kTpCmPgn);
-  // Another group's transfer, or one that contradicts itself, ends the
-  // source's DM1 transfer: its packets could not be told apart.
-  if (pgn != j1939::kDm1.pgn || size < j1939::kBamMinSize || size > j1939::kBamMaxSize ||
-      packets != j1939::BamPacketsFor(size)) {
-    t.open = false;
-    return;
-  }
-  t = Transfer{true, uint8_t(packets), 1, uint16_t(size), nowMs_};
-  NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
-}
-
-void TroubleCodeTracker::OnPacket(uint8_t source, DataBytes data) {
-  Transfer& t = transfers_[source];
-  if (!t.open) return;
-  const uint32_t sequence = j1939::RawOf(data, j1939::kTpDtSequence);
-  if (sequence != t.next) {
-    // Missing, repeated or out of order: the message cannot be trusted.
-    t.open = false;
-    return;
-  }
-  constexpr size_t kPerPacket = j1939::kTpDtMessageBytes.width;
-  std::memcpy(BufferOf(source) + (sequence - 1) * kPerPacket,
-              data.data() + j1939::kTpDtMessageBytes.firstByte - 1, kPerPacket);
-  t.lastMs = nowMs_;
-  if (sequence < t.packets) {
-    ++t.next;
-    NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
-    return;
-  }
-  t.open = false;
-  ApplyMessage(source, BufferOf(source), t.size);
+void TroubleCodeTracker::OnTransportMessage(const TransportMessage& message) {
+  if (message.pgn != j1939::kDm1.pgn || message.destination != j1939::kGlobalAddress) return;
+  ApplyMessage(message.source, message.bytes.data(), message.bytes.size());
 }
 
 void TroubleCodeTracker::ApplyMessage(uint8_t source, const uint8_t* message, size_t size) {
@@ -154,7 +105,6 @@ void TroubleCodeTracker::StopReporting(uint8_t source) {
 }
 
 void TroubleCodeTracker::Clear() {
-  transfers_ = {};
   sources_ = {};
   historyCount_ = 0;
   nowMs_ = 0;
@@ -168,14 +118,6 @@ void TroubleCodeTracker::AdvanceTo(uint32_t nowMs) {
   if (!deadline_ || int32_t(nowMs - deadlineMs_) <= 0) return;
   deadline_ = false;
   // Differences of the wrapping counter stay right across its wrap.
-  for (Transfer& t : transfers_) {
-    if (!t.open) continue;
-    if (nowMs - t.lastMs > j1939::kBamPacketTimeoutMs) {
-      t.open = false;
-    } else {
-      NoteDeadline(t.lastMs + j1939::kBamPacketTimeoutMs);
-    }
-  }
   for (int a = 0; a < kAddressCount; ++a) {
     const Source& s = sources_[a];
     if (!s.reporting) continue;
@@ -185,11 +127,6 @@ void TroubleCodeTracker::AdvanceTo(uint32_t nowMs) {
       NoteDeadline(s.lastMessageMs + kSourceTimeoutMs);
     }
   }
-}
-
-size_t TroubleCodeTracker::TransfersUnderWay() const {
-  return size_t(std::count_if(transfers_.begin(), transfers_.end(),
-                              [](const Transfer& t) { return t.open; }));
 }
 
 }  // namespace dashvell

@@ -1,7 +1,8 @@
 // The active trouble codes (DM1) of every controller on the bus, from single
-// frames and from whole BAM transfers (J1939-21), and the codes that went
-// inactive during the run. Fed every decoded frame; all storage is reserved
-// at construction and the pages of sources that never send stay untouched.
+// frames and from whole BAM transfers (J1939-21, reassembled by the transport
+// manager), and the codes that went inactive during the run. Fed every
+// decoded frame and every whole transfer; all storage is reserved at
+// construction and the pages of sources that never send stay untouched.
 // Time is an input: until AdvanceTo is first called nothing ever times out.
 #pragma once
 
@@ -11,7 +12,8 @@
 #include <memory>
 #include <span>
 
-#include "core/GatewayFrame.h"
+#include "core/J1939Raw.h"
+#include "core/TransportManager.h"
 #include "core/j1939/Addresses.h"
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/ParameterGroups.h"
@@ -19,7 +21,7 @@
 
 namespace dashvell {
 
-class TroubleCodeTracker {
+class TroubleCodeTracker final : public TransportListener {
  public:
   static constexpr int kAddressCount = 256;
   // A DM1 of the largest BAM: two lamp bytes, then whole codes.
@@ -47,25 +49,23 @@ class TroubleCodeTracker {
   TroubleCodeTracker(const TroubleCodeTracker&) = delete;
   TroubleCodeTracker& operator=(const TroubleCodeTracker&) = delete;
 
-  // Every decoded frame, in order. Anything but a DM1 or a transport frame
-  // to the global address costs a few comparisons.
-  void Observe(const GatewayFrame& frame) {
-    if (frame.Edp() || frame.Dp()) return;
-    const uint8_t pf = frame.Pf();
-    if (pf == kDm1Format
-            ? frame.Ps() == kDm1Extension
-            : (pf == kTpCmFormat || pf == kTpDtFormat) && frame.Ps() == j1939::kGlobalAddress) {
-      Handle(frame, pf);
+  // Every decoded frame, in order: a single-frame DM1 is a whole message.
+  // Anything else costs a comparison.
+  void OnFrame(const j1939::IdentifierFields& id, DataBytes data) {
+    if (id.pf == kDm1Format && id.ps == kDm1Extension && !id.edp && !id.dp) {
+      ApplyMessage(id.sa, data.data(), data.size());
     }
   }
+  // A whole transfer: a DM1 broadcast to everyone.
+  void OnTransportMessage(const TransportMessage& message) override;
 
-  // Forgets every transfer, controller and past code and the time, as a
-  // new tracker would, keeping the storage.
+  // Forgets every controller and past code and the time, as a new tracker
+  // would, keeping the storage.
   void Clear();
 
-  // The millisecond counter now; drops transfers whose next packet is late
-  // and moves the codes of controllers that stopped reporting to history.
-  // Looks through the sources only once the earliest such moment has come.
+  // The millisecond counter now; moves the codes of controllers that stopped
+  // reporting to history. Looks through the sources only once the earliest
+  // such moment has come.
   void AdvanceTo(uint32_t nowMs);
 
   // Whether the controller at `address` has sent a DM1 that still stands.
@@ -87,28 +87,15 @@ class TroubleCodeTracker {
   uint64_t Changes() const { return changes_; }
   // Moves on whenever the history changes.
   uint64_t HistoryChanges() const { return historyChanges_; }
-  // BAM transfers under way, for tests and the fuzzer.
-  size_t TransfersUnderWay() const;
 
   // Bytes reserved at construction.
   static constexpr size_t ReservedBytes() {
-    return sizeof(TroubleCodeTracker) + size_t(kAddressCount) * j1939::kBamMaxSize +
-           size_t(kAddressCount + 1) * kMaxCodes * sizeof(ActiveCode);
+    return sizeof(TroubleCodeTracker) + size_t(kAddressCount + 1) * kMaxCodes * sizeof(ActiveCode);
   }
 
  private:
   static constexpr uint8_t kDm1Format = j1939::PduFormat(j1939::kDm1);
   static constexpr uint8_t kDm1Extension = uint8_t(j1939::kDm1.pgn);
-  static constexpr uint8_t kTpCmFormat = j1939::PduFormat(j1939::kTpCm);
-  static constexpr uint8_t kTpDtFormat = j1939::PduFormat(j1939::kTpDt);
-
-  struct Transfer {
-    bool open;
-    uint8_t packets;  // announced
-    uint8_t next;     // the sequence number expected
-    uint16_t size;    // announced message size
-    uint32_t lastMs;  // announcement or last packet
-  };
   struct Source {
     bool reporting;
     uint8_t lamp;
@@ -117,9 +104,6 @@ class TroubleCodeTracker {
     uint32_t lastMessageMs;
   };
 
-  void Handle(const GatewayFrame& frame, uint8_t pf);
-  void OnAnnouncement(uint8_t source, DataBytes data);
-  void OnPacket(uint8_t source, DataBytes data);
   // One whole DM1 message from `source`.
   void ApplyMessage(uint8_t source, const uint8_t* message, size_t size);
   void Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs);
@@ -131,14 +115,9 @@ class TroubleCodeTracker {
   const ActiveCode* ActiveOf(uint8_t address) const {
     return codes_.get() + size_t(address) * kMaxCodes;
   }
-  uint8_t* BufferOf(uint8_t address) {
-    return buffers_.get() + size_t(address) * j1939::kBamMaxSize;
-  }
 
-  std::array<Transfer, kAddressCount> transfers_{};
   std::array<Source, kAddressCount> sources_{};
   // Left uninitialised: each is read only as far as it was written.
-  std::unique_ptr<uint8_t[]> buffers_;   // one BAM reassembly buffer per source
   std::unique_ptr<ActiveCode[]> codes_;  // kMaxCodes per source, then a scratch list
   std::array<PastCode, kHistoryCapacity> history_{};
   size_t historyCount_ = 0;

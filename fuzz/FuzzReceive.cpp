@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
@@ -83,13 +84,17 @@ void CheckTracker(const TroubleCodeTracker& codes, size_t at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Two trackers for the whole run: their storage is made once, as the
+  // Two dispatches for the whole run: their storage is made once, as the
   // dashboard makes it once, and each input starts them afresh.
-  static TroubleCodeTracker codes, untimed;
-  codes.Clear();
-  untimed.Clear();
-  VehicleState state;
-  dashvell::ReceiveStream stream(state, &codes);
+  static VehicleState state, whole;
+  static dashvell::FrameDispatch dispatch(state), untimedDispatch(whole);
+  state = VehicleState{};
+  whole = VehicleState{};
+  dispatch.Restart();
+  untimedDispatch.Restart();
+  const TroubleCodeTracker& codes = dispatch.Codes();
+  const TroubleCodeTracker& untimed = untimedDispatch.Codes();
+  dashvell::ReceiveStream stream(state, dispatch);
   uint64_t frames = 0;
   for (size_t i = 0; i < size; ++i) {
     // As the dashboard does: the time once a read, here a read of 512 bytes.
@@ -99,22 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (codes.History().size() > TroubleCodeTracker::kHistoryCapacity)
       Fail(i, "History().size()", long(codes.History().size()));
     // A decoded frame came from the source in the window's byte 8.
-    if (stream.FramesDecoded() != frames && i >= 19) CheckSource(codes, data[i - 11], i);
+    if (dispatch.FramesDecoded() != frames && i >= 19) CheckSource(codes, data[i - 11], i);
     // One byte completes at most one window.
-    if (stream.FramesDecoded() < frames || stream.FramesDecoded() > frames + 1)
-      Fail(i, "FramesDecoded() step", long(stream.FramesDecoded() - frames));
-    frames = stream.FramesDecoded();
+    if (dispatch.FramesDecoded() < frames || dispatch.FramesDecoded() > frames + 1)
+      Fail(i, "FramesDecoded() step", long(dispatch.FramesDecoded() - frames));
+    frames = dispatch.FramesDecoded();
   }
   CheckTracker(codes, size);
 
   // The same bytes in one read must leave the same traces: a record split
   // between receive events is found as if it had come in one.
   // Without a time nothing times out; the frames found are the same.
-  VehicleState whole;
-  dashvell::ReceiveStream once(whole, &untimed);
+  dashvell::ReceiveStream once(whole, untimedDispatch);
   once.ReceiveBytes(data, size);
-  if (once.FramesDecoded() != stream.FramesDecoded())
-    Fail(size, "FramesDecoded() of one read", long(once.FramesDecoded()));
+  if (untimedDispatch.FramesDecoded() != dispatch.FramesDecoded())
+    Fail(size, "FramesDecoded() of one read", long(untimedDispatch.FramesDecoded()));
   if (once.ReplyLineCount() != stream.ReplyLineCount())
     Fail(size, "ReplyLineCount() of one read", once.ReplyLineCount());
   if (whole.adcReplyCount != state.adcReplyCount)

@@ -110,7 +110,7 @@ TEST(Faults, NoiseBetweenRecordsAtLineRate) {
   const long rssAfter = ResidentKb();
   gateway->Stop();
   const long sent = gateway->RecordsSent();
-  const uint64_t decoded = dlg.stream().FramesDecoded();
+  const uint64_t decoded = dlg.dispatch().FramesDecoded();
 
   std::printf(
       "noise for %.0f s: %ld records sent, %llu windows decoded, %lld false windows "

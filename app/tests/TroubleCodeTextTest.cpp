@@ -4,8 +4,7 @@
 
 #include "app/LinkRates.h"
 #include "app/TroubleCodeText.h"
-#include "core/GatewayRecord.h"
-#include "core/ReceiveStream.h"
+#include "core/FrameDispatch.h"
 #include "tests/support/NamedRows.h"
 
 namespace dashvell {
@@ -45,13 +44,9 @@ TEST(TroubleCodeText, CodeAndLampLines) {
 
 TEST(TroubleCodeText, SummaryStopsAfterEightCodes) {
   VehicleState state;
-  TroubleCodeTracker codes;
-  ReceiveStream stream(state, &codes);
-  GatewayRecordWriter writer;
-  auto feed = [&](uint32_t id, std::array<uint8_t, 8> d) {
-    const GatewayRecord r = writer.Encode(id, d);
-    stream.ReceiveBytes(r.data(), r.size());
-  };
+  FrameDispatch dispatch(state);
+  const TroubleCodeTracker& codes = dispatch.Codes();
+  auto feed = [&](uint32_t id, std::array<uint8_t, 8> d) { dispatch.OnFrame(CanFrame{id, d}, 0); };
   // Ten codes SPN 1 to 10, FMI 2, in a 42-byte BAM from the cab controller.
   std::vector<uint8_t> m{0x04, 0xFF};
   for (uint8_t spn = 1; spn <= 10; ++spn) m.insert(m.end(), {spn, 0, 2, 1});

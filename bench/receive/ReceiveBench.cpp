@@ -1,6 +1,7 @@
 // ReceiveByte on a realistic mixed gateway stream: every routed kind of frame
 // at truck broadcast rates, unrouted traffic, a BAM DM1 and voltage replies,
-// with the trouble-code tracker attached, as in the dashboard.
+// with the trouble-code tracker attached, as in the dashboard; and the same
+// frames straight into the frame dispatch, as a CAN adapter hands them on.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FrameDispatch.h"
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
@@ -98,18 +100,28 @@ const Traffic kSecond[] = {
     {IdentifierOf(j1939::kRequest, kEngine, kEngine), RequestOf(j1939::kHours), 1},
 };
 
+// One second of the bus, the groups interleaved the way their periods
+// spread them over it.
+std::vector<dashvell::CanFrame> MixedSecond() {
+  std::vector<dashvell::CanFrame> frames;
+  for (int slot = 0; slot < 50; ++slot) {
+    for (const Traffic& t : kSecond) {
+      if (slot * t.perSecond / 50 == (slot + 1) * t.perSecond / 50 && t.perSecond != 50) continue;
+      frames.push_back({t.canId, t.data});
+    }
+  }
+  return frames;
+}
+
 std::vector<uint8_t> MixedStream(int seconds) {
   std::vector<uint8_t> bytes;
   dashvell::GatewayRecordWriter writer;
   const std::string_view replies = "AT DV=12.6V\r\nOK\r\n";
+  const std::vector<dashvell::CanFrame> second = MixedSecond();
   for (int s = 0; s < seconds; ++s) {
-    // Interleave the groups the way their periods spread them over a second.
-    for (int slot = 0; slot < 50; ++slot) {
-      for (const Traffic& t : kSecond) {
-        if (slot * t.perSecond / 50 == (slot + 1) * t.perSecond / 50 && t.perSecond != 50) continue;
-        const auto r = writer.Encode(t.canId, t.data);
-        bytes.insert(bytes.end(), r.begin(), r.end());
-      }
+    for (const dashvell::CanFrame& f : second) {
+      const auto r = writer.Encode(f.id, f.data);
+      bytes.insert(bytes.end(), r.begin(), r.end());
     }
     const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(replies.data()),
                                         replies.size());
@@ -127,15 +139,15 @@ const std::vector<uint8_t>& Stream() {
 void BM_ReceiveByte(benchmark::State& bench) {
   const std::vector<uint8_t>& bytes = Stream();
   dashvell::VehicleState state;
-  dashvell::TroubleCodeTracker codes;
-  dashvell::ReceiveStream stream(state, &codes);
+  dashvell::FrameDispatch dispatch(state);
+  dashvell::ReceiveStream stream(state, dispatch);
   for (auto _ : bench) {
     for (uint8_t b : bytes) stream.ReceiveByte(b);
     benchmark::DoNotOptimize(state);
   }
   bench.SetBytesProcessed(int64_t(bench.iterations()) * int64_t(bytes.size()));
   bench.counters["frames/iteration"] =
-      benchmark::Counter(double(stream.FramesDecoded()) / double(bench.iterations()));
+      benchmark::Counter(double(dispatch.FramesDecoded()) / double(bench.iterations()));
   bench.counters["stream bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ReceiveByte);
@@ -143,8 +155,8 @@ BENCHMARK(BM_ReceiveByte);
 void BM_ReceiveBytes(benchmark::State& bench) {
   const std::vector<uint8_t>& bytes = Stream();
   dashvell::VehicleState state;
-  dashvell::TroubleCodeTracker codes;
-  dashvell::ReceiveStream stream(state, &codes);
+  dashvell::FrameDispatch dispatch(state);
+  dashvell::ReceiveStream stream(state, dispatch);
   uint32_t ms = 0;
   for (auto _ : bench) {
     // A serial read hands over what has arrived; 256 bytes is a typical read,
@@ -158,6 +170,22 @@ void BM_ReceiveBytes(benchmark::State& bench) {
   bench.SetBytesProcessed(int64_t(bench.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_ReceiveBytes);
+
+// Frames a second through the dispatch, decoders, lamps, transport manager
+// and trouble-code tracker included; the time moves 1 ms a frame, as on a
+// bus that carries 1,000 frames a second.
+void BM_FrameDispatch(benchmark::State& bench) {
+  const std::vector<dashvell::CanFrame> frames = MixedSecond();
+  dashvell::VehicleState state;
+  dashvell::FrameDispatch dispatch(state);
+  uint32_t ms = 0;
+  for (auto _ : bench) {
+    for (const dashvell::CanFrame& f : frames) dispatch.OnFrame(f, ++ms);
+    benchmark::DoNotOptimize(state);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
+}
+BENCHMARK(BM_FrameDispatch);
 
 }  // namespace
 

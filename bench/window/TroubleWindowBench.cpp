@@ -30,8 +30,9 @@ constexpr uint8_t kSources[] = {0, 3, 11, 15, 33, 49, 61, 85};
 struct Rig {
   testing::TempDataDirectory dir{"bench-trouble"};
   VehicleState state;
-  TroubleCodeTracker codes;
-  ReceiveStream stream{state, &codes};
+  FrameDispatch dispatch{state};
+  const TroubleCodeTracker& codes = dispatch.Codes();
+  ReceiveStream stream{state, dispatch};
   RecordingControl serial;
   CMSComm comm;
   FakeCounter counter{1000};
@@ -47,11 +48,10 @@ struct Rig {
       SendFullDm1(sa, 5000, 1);
     }
   }
-  TroubleSources Sources() { return {codes, stream, commands, state, counter, clock}; }
+  TroubleSources Sources() { return {codes, dispatch, stream, commands, state, counter, clock}; }
 
   void Feed(const j1939::ParameterGroup& group, uint8_t sa, const std::array<uint8_t, 8>& d) {
-    const GatewayRecord r = writer.Encode(j1939::IdentifierOf(group, sa), d);
-    stream.ReceiveBytes(r.data(), r.size());
+    dispatch.OnFrame(CanFrame{j1939::IdentifierOf(group, sa), d}, counter.Now());
   }
   // 445 codes SPN firstSpn + i, FMI i % 32, in a BAM of 255 packets.
   void SendFullDm1(uint8_t sa, uint32_t firstSpn, uint8_t oc) {

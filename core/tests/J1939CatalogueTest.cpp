@@ -285,3 +285,45 @@ TEST(Addresses, PreferredAddresses) {
 
 }  // namespace
 }  // namespace dashvell::j1939
+
+namespace dashvell {
+namespace {
+
+struct IdentifierCase : NamedRow {
+  uint32_t id;
+  j1939::IdentifierFields fields;
+};
+
+// Identifiers taken apart by hand after J1939-21's layout: priority in bits
+// 28-26, EDP 25, DP 24, PF 23-16, PS 15-8, SA 7-0; a PDU1 group's PS is its
+// destination and no part of its PGN.
+const IdentifierCase kIdentifiers[] = {
+    {"Eec1FromEngine", 0x0CF00400, {3, false, false, 0xF0, 0x04, 0x00, 61444}},
+    {"Dm1FromTransmission", 0x18FECA03, {6, false, false, 0xFE, 0xCA, 0x03, 65226}},
+    {"TpCmToClusterFromBrakes", 0x1CEC170B, {7, false, false, 0xEC, 0x17, 0x0B, 60416}},
+    {"RequestToGlobalFromNull", 0x18EAFFFE, {6, false, false, 0xEA, 0xFF, 0xFE, 59904}},
+    {"DataPageInThePgn", 0x19FEF100, {6, false, true, 0xFE, 0xF1, 0x00, 0x1FEF1}},
+    {"ExtendedDataPageInThePgn", 0x1AEC0000, {6, true, false, 0xEC, 0x00, 0x00, 0x2EC00}},
+    {"EveryBit", 0x1FFFFFFF, {7, true, true, 0xFF, 0xFF, 0xFF, 0x3FFFF}},
+};
+
+class IdentifierParse : public ::testing::TestWithParam<IdentifierCase> {};
+
+TEST_P(IdentifierParse, FieldsPgnAndDestination) {
+  const IdentifierCase& c = GetParam();
+  const j1939::IdentifierFields f = j1939::ParseIdentifier(c.id);
+  EXPECT_EQ(f.priority, c.fields.priority);
+  EXPECT_EQ(f.edp, c.fields.edp);
+  EXPECT_EQ(f.dp, c.fields.dp);
+  EXPECT_EQ(f.pf, c.fields.pf);
+  EXPECT_EQ(f.ps, c.fields.ps);
+  EXPECT_EQ(f.sa, c.fields.sa);
+  EXPECT_EQ(f.pgn, c.fields.pgn);
+  EXPECT_EQ(f.Destination(), f.pf < 240 ? c.fields.ps : 255);
+  EXPECT_EQ(J1939Id(f.priority, f.Pdu1() ? f.pgn | f.ps : f.pgn, f.sa), c.id) << "and back";
+}
+
+INSTANTIATE_TEST_SUITE_P(J1939, IdentifierParse, ::testing::ValuesIn(kIdentifiers), RowName());
+
+}  // namespace
+}  // namespace dashvell

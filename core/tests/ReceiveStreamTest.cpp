@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/ReceiveStream.h"
 #include "core/tests/StreamFixture.h"
@@ -20,14 +21,14 @@ class Stream : public ::testing::Test, public testing::StreamFixture {};
 
 TEST_F(Stream, ExampleRecordIsOneEngineSpeedFrame) {
   Feed(kExampleEec1);
-  EXPECT_EQ(stream.FramesDecoded(), 1u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 1u);
   EXPECT_EQ(state.frameSeen, 1);
   EXPECT_EQ(state.engineSpeedKrpm, 2.0f);
 }
 
 TEST_F(Stream, ZeroWindowsAreNoFrames) {
   for (int i = 0; i < 60; ++i) Feed({0x00});
-  EXPECT_EQ(stream.FramesDecoded(), 0u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 0u);
   EXPECT_EQ(state.frameSeen, 0);
 }
 
@@ -35,7 +36,7 @@ TEST_F(Stream, WrongChecksumIsNoFrame) {
   GatewayRecord r = kExampleEec1;
   r[19] += 1;
   Feed(r);
-  EXPECT_EQ(stream.FramesDecoded(), 0u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 0u);
   EXPECT_EQ(state.frameSeen, 0);
   EXPECT_EQ(state.engineSpeedKrpm, 0.0f);
 }
@@ -43,18 +44,18 @@ TEST_F(Stream, WrongChecksumIsNoFrame) {
 TEST_F(Stream, ByteEqualToTheLeavingOneDecodesAgainOneFurtherOn) {
   Feed(kExampleEec1);
   Feed({kExampleEec1[0]});
-  EXPECT_EQ(stream.FramesDecoded(), 2u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 2u);
   Feed({0x01});
-  EXPECT_EQ(stream.FramesDecoded(), 2u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 2u);
 }
 
 TEST_F(Stream, RecordSplitOverTwoReadsIsDecodedAtItsLastByte) {
   stream.ReceiveBytes(kExampleEec1.data(), 7);
-  EXPECT_EQ(stream.FramesDecoded(), 0u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 0u);
   stream.ReceiveBytes(kExampleEec1.data() + 7, 12);
   EXPECT_EQ(state.engineSpeedKrpm, 0.0f);
   stream.ReceiveBytes(kExampleEec1.data() + 19, 1);
-  EXPECT_EQ(stream.FramesDecoded(), 1u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 1u);
   EXPECT_EQ(state.engineSpeedKrpm, 2.0f);
 }
 
@@ -67,7 +68,7 @@ TEST_F(Stream, RecordAfterGarbageIsFound) {
 TEST_F(Stream, SelfTestNeitherCountsNorDecodesFrames) {
   state.selfTest = 1;
   Feed(kExampleEec1);
-  EXPECT_EQ(stream.FramesDecoded(), 0u);
+  EXPECT_EQ(dispatch.FramesDecoded(), 0u);
   EXPECT_EQ(state.frameSeen, 0);
   EXPECT_EQ(state.engineSpeedKrpm, 0.0f);
   // Voltage replies still count during self-test.
@@ -84,6 +85,55 @@ TEST_F(Stream, IdentifierBitsNotPartOfThePfAreNotExamined) {
   Feed(testing::FixChecksum(r));
   EXPECT_EQ(state.engineSpeedKrpm, 2.0f);
 }
+
+// --- Records become frames ------------------------------------------------
+
+// What the dispatch was handed.
+struct FrameLog final : FrameObserver {
+  std::vector<CanFrame> frames;
+  void OnFrame(const CanFrame& f, uint32_t) override { frames.push_back(f); }
+};
+
+TEST_F(Stream, ExampleRecordCarriesItsFrame) {
+  FrameLog log;
+  dispatch.Subscribe(&log);
+  GatewayRecord r = kExampleEec1;
+  r[6] |= 0x1C;  // byte 6 bits 4..2 carry no identifier bits
+  Feed(testing::FixChecksum(r));
+  ASSERT_EQ(log.frames.size(), 1u);
+  const CanFrame& f = log.frames[0];
+  // Priority 3, PF 240, PS 4, SA 0: EEC1 from the engine.
+  EXPECT_EQ(f.id, 0x0CF00400u);
+  EXPECT_EQ(f.length, 8);
+  EXPECT_EQ(f.data, (Data{0xFF, 0xFF, 0xFF, 0x80, 0x3E, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(f.timestampUs, 0u) << "a record carries no time stamp";
+}
+
+struct RecordCase : NamedRow {
+  uint32_t id;
+};
+
+// Identifiers that set each field to its extremes, as J1939-21 lays them out.
+const RecordCase kRecordIds[] = {
+    {"Priority0Pdu2", 0x00FEF100},      {"Priority7Pdu2", 0x1CFEF100},
+    {"DataPage", 0x19FEF100},           {"ExtendedDataPage", 0x1AFEF100},
+    {"Pdu1ToCluster", 0x1CEC1703},      {"Pdu1FromNull", 0x18EAFFFE},
+    {"EveryIdentifierBit", 0x1FFFFFFF}, {"NoIdentifierBit", 0x00000000},
+};
+
+class RecordFrames : public ::testing::TestWithParam<RecordCase>, public testing::StreamFixture {};
+
+TEST_P(RecordFrames, EachRecordIsTheFrameItWasMadeOf) {
+  FrameLog log;
+  dispatch.Subscribe(&log, FrameDispatch::Stage::kFromSource);
+  const Data data = {1, 2, 3, 4, 5, 6, 7, 8};
+  GatewayRecordWriter writer;
+  for (int i = 0; i < 3; ++i) Feed(writer.Encode(GetParam().id, data));
+  ASSERT_EQ(log.frames.size(), 3u);
+  for (const CanFrame& f : log.frames) EXPECT_EQ(f, (CanFrame{GetParam().id, data}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifier, RecordFrames, ::testing::ValuesIn(kRecordIds), RowName());
 
 // --- Routing by identifier -------------------------------------------------
 
@@ -177,7 +227,7 @@ TEST_F(Stream, TransportDataFrom254DoesNotReachTheEngineTracker) {
   FeedFrame(J1939Id(7, Pdu1Pgn(235, 255), 0), Data{1, 0x14, 0xFF, 0, 0, 0, 0, 0});
   EXPECT_EQ(state.engineRedLamp, 1);
   FeedFrame(J1939Id(7, Pdu1Pgn(235, 255), 0), Data{2, 0x00, 0xFF, 0, 0, 0, 0, 0});
-  EXPECT_EQ(stream.Tracker(SourceGroup::engine).pgn, 0);
+  EXPECT_EQ(dispatch.LampTracker(SourceGroup::engine).pgn, 0);
 }
 
 // --- Reply line ------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Helpers for feeding the receive stream in tests: gateway records built from
-// a J1939 identifier and eight data bytes, raw byte lists and text.
+// Helpers for feeding the receive path in tests: frames straight into the
+// frame dispatch, and gateway records, raw byte lists and text into the
+// receive stream in front of it.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/FrameDispatch.h"
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
@@ -39,13 +41,17 @@ inline GatewayRecord FixChecksum(GatewayRecord r) {
 class StreamFixture {
  public:
   VehicleState state;
-  ReceiveStream stream{state};
+  FrameDispatch dispatch{state};
+  ReceiveStream stream{state, dispatch};
 
   void Feed(std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) stream.ReceiveByte(b);
   }
   void Feed(const GatewayRecord& r) { stream.ReceiveBytes(r.data(), r.size()); }
-  void FeedFrame(uint32_t canId, const Data& data) { Feed(EncodeGatewayRecord(canId, data)); }
+  // A frame as any source hands it on, at the stream's time.
+  void FeedFrame(uint32_t canId, const Data& data, uint32_t nowMs = 0) {
+    dispatch.OnFrame(CanFrame{canId, data}, nowMs);
+  }
   void FeedText(std::string_view text) {
     for (char c : text) stream.ReceiveByte(uint8_t(c));
   }

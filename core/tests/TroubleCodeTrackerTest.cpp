@@ -1,4 +1,4 @@
-// The trouble-code tracker fed through the receive stream, as the dashboard
+// The trouble-code tracker fed through the frame dispatch, as the dashboard
 // feeds it. Every byte layout below is written out from SAE J1939-21 (BAM:
 // TP.CM control 32, size in bytes 2-3, packet count in byte 4, PGN in bytes
 // 6-8; TP.DT sequence from 1 then 7 message bytes) and J1939-73 (DM1: lamp
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ReceiveStream.h"
+#include "core/FrameDispatch.h"
+#include "core/FrameRouting.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/tests/StreamFixture.h"
 #include "tests/support/NamedRows.h"
@@ -117,14 +118,17 @@ const std::vector<Code> kTwo = {{3719, 16, 0, 1}, {3251, 0, 0, 4}};
 class Tracked {
  public:
   VehicleState state;
-  TroubleCodeTracker codes;
-  ReceiveStream stream{state, &codes};
-  GatewayRecordWriter writer;  // so that no shifted window passes
+  FrameDispatch dispatch{state};
+  TroubleCodeTracker& codes = dispatch.Codes();
+  uint32_t nowMs = 0;
 
-  void Feed(const Frame& f) {
-    const GatewayRecord r = writer.Encode(f.id, f.data);
-    stream.ReceiveBytes(r.data(), r.size());
+  // The millisecond counter now, as the dashboard gives it between reads.
+  void SetTime(uint32_t ms) {
+    nowMs = ms;
+    dispatch.AdvanceTo(ms);
   }
+  size_t TransfersUnderWay() const { return dispatch.Transport().TransfersUnderWay(); }
+  void Feed(const Frame& f) { dispatch.OnFrame(CanFrame{f.id, f.data}, nowMs); }
   void Feed(const Frames& frames) {
     for (const Frame& f : frames) Feed(f);
   }
@@ -226,9 +230,13 @@ std::vector<TransferCase> TransferCases() {
        {}},
       {"ToClusterIgnored", Bam(3, kThreeMsg, 23), {}},
       {"ToEngineIgnored", Bam(3, kThreeMsg, 0), {}},
+      // The announcement to the cluster opens a transfer of its own, which
+      // stays under way.
       {"DirectedFramesDoNotDisturbABam",
        {three[0], three[1], Announce(3, 10, 2, 65226, 23), Packet(3, kTwoMsg, 1, 0), three[2]},
-       kThree},
+       kThree,
+       {},
+       1},
       {"ReplacedByASingleFrame", Join({three, {Single(3, Message({kTwo[0]}))}}), {kTwo[0]}},
       {"EmptiedByNoCodes",
        Join({three, {Single(3, {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF})}}),
@@ -244,7 +252,7 @@ TEST_P(Transfer, LeavesTheseCodes) {
   t.Feed(c.frames);
   EXPECT_EQ(t.CodesOf(3), c.transmission);
   EXPECT_EQ(t.CodesOf(61), c.aftertreatment);
-  EXPECT_EQ(t.codes.TransfersUnderWay(), c.underWay);
+  EXPECT_EQ(t.TransfersUnderWay(), c.underWay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Transfer, ::testing::ValuesIn(TransferCases()), RowName());
@@ -267,7 +275,7 @@ TEST(Transfer, EverySourceAtOnce) {
   for (int pass = 0; pass < 3; ++pass) {
     for (int sa = 0; sa < 256; ++sa) t.Feed(Bam(uint8_t(sa), kThreeMsg)[size_t(pass)]);
   }
-  EXPECT_EQ(t.codes.TransfersUnderWay(), 0u);
+  EXPECT_EQ(t.TransfersUnderWay(), 0u);
   for (int sa = 0; sa < 256; ++sa) ASSERT_EQ(t.CodesOf(uint8_t(sa)), kThree) << sa;
 }
 
@@ -305,16 +313,16 @@ TEST(Transfer, ChangesMoveOnlyWhenSomethingChanged) {
   EXPECT_GT(t.codes.Changes(), first) << "the occurrence count moved";
 }
 
-TEST(Transfer, ClearForgetsAllAsANewTracker) {
+TEST(Transfer, RestartForgetsAllAsANewDispatch) {
   Tracked t;
   t.Feed(Single(0, Message({{110, 3, 0, 5}})));
   t.Feed(Single(0, Message({})));  // the code goes to history
   t.Feed(Bam(3, kThreeMsg)[0]);    // a transfer under way
   ASSERT_EQ(t.codes.History().size(), 1u);
-  t.codes.Clear();
+  t.dispatch.Restart();
   EXPECT_FALSE(t.codes.Reporting(0));
   EXPECT_TRUE(t.codes.History().empty());
-  EXPECT_EQ(t.codes.TransfersUnderWay(), 0u);
+  EXPECT_EQ(t.TransfersUnderWay(), 0u);
   t.Feed(Bam(3, kThreeMsg));
   EXPECT_EQ(t.CodesOf(3), kThree);
 }
@@ -344,9 +352,9 @@ TEST_P(PacketTiming, KeepsOrDropsTheTransfer) {
   const Frames f = Bam(3, kThreeMsg);
   ASSERT_EQ(f.size(), 3u);
   for (size_t i = 0; i < f.size(); ++i) {
-    t.stream.SetTime(c.at[i]);
+    t.SetTime(c.at[i]);
     if (i + 1 == f.size()) {
-      EXPECT_EQ(t.codes.TransfersUnderWay(), c.underWayBeforeLast);
+      EXPECT_EQ(t.TransfersUnderWay(), c.underWayBeforeLast);
     }
     t.Feed(f[i]);
   }
@@ -362,17 +370,17 @@ TEST(TransferTime, WithoutTimeNothingExpires) {
   t.Feed(f[0]);
   t.Feed(f[1]);
   t.Feed(Single(0, Message({{110, 3, 0, 5}})));
-  EXPECT_EQ(t.codes.TransfersUnderWay(), 1u);
+  EXPECT_EQ(t.TransfersUnderWay(), 1u);
   EXPECT_TRUE(t.codes.Reporting(0));
 }
 
 TEST(SourceTime, SilentFor3SecondsMovesItsCodesToHistory) {
   Tracked t;
-  t.stream.SetTime(10'000);
+  t.SetTime(10'000);
   t.Feed(Single(0, Message({{110, 3, 0, 5}})));
-  t.stream.SetTime(13'000);
+  t.SetTime(13'000);
   EXPECT_TRUE(t.codes.Reporting(0)) << "exactly 3 s";
-  t.stream.SetTime(13'001);
+  t.SetTime(13'001);
   EXPECT_FALSE(t.codes.Reporting(0));
   EXPECT_TRUE(t.codes.Codes(0).empty());
   ASSERT_EQ(t.codes.History().size(), 1u);
@@ -388,14 +396,14 @@ TEST(SourceTime, SilentFor3SecondsMovesItsCodesToHistory) {
 TEST(SourceTime, RegularMessagesKeepItReporting) {
   Tracked t;
   for (uint32_t ms = 0; ms <= 9000; ms += 1000) {
-    t.stream.SetTime(ms);
+    t.SetTime(ms);
     t.Feed(Single(0, Message({{110, 3, 0, 5}})));
-    t.stream.SetTime(ms + 999);
+    t.SetTime(ms + 999);
   }
   EXPECT_TRUE(t.codes.Reporting(0));
-  t.stream.SetTime(12'000);
+  t.SetTime(12'000);
   EXPECT_TRUE(t.codes.Reporting(0));
-  t.stream.SetTime(12'001);
+  t.SetTime(12'001);
   EXPECT_FALSE(t.codes.Reporting(0));
 }
 
@@ -406,7 +414,7 @@ TEST(SourceTime, ClearedCodeKeepsFirstAndLastSeen) {
   const std::pair<uint32_t, Frame> steps[] = {
       {1000, dm1}, {2000, dm1}, {3000, none}, {4000, dm1}, {5000, none}};
   for (const auto& [ms, frame] : steps) {
-    t.stream.SetTime(ms);
+    t.SetTime(ms);
     t.Feed(frame);
   }
   ASSERT_EQ(t.codes.History().size(), 1u);
@@ -420,9 +428,9 @@ TEST(SourceTime, ClearedCodeKeepsFirstAndLastSeen) {
 
 TEST(SourceTime, ActiveCodeKeepsItsFirstSeenAcrossMessages) {
   Tracked t;
-  t.stream.SetTime(500);
+  t.SetTime(500);
   t.Feed(Single(0, Message({{110, 3, 0, 5}})));
-  t.stream.SetTime(1500);
+  t.SetTime(1500);
   t.Feed(Bam(0, Message({{100, 1, 0, 1}, {110, 3, 0, 6}})));
   ASSERT_EQ(t.codes.Codes(0).size(), 2u);
   EXPECT_EQ(t.codes.Codes(0)[0].firstSeenMs, 1500u);
@@ -433,10 +441,10 @@ TEST(History, HoldsItsCapacityAndDropsTheLeastRecentlySeen) {
   Tracked t;
   const size_t n = TroubleCodeTracker::kHistoryCapacity + 10;
   for (size_t i = 0; i < n; ++i) {
-    t.stream.SetTime(uint32_t(1000 * (i + 1)));
+    t.SetTime(uint32_t(1000 * (i + 1)));
     t.Feed(Single(0, Message({{uint32_t(1000 + i), 1, 0, 1}})));
   }
-  t.stream.SetTime(uint32_t(1000 * (n + 1)));
+  t.SetTime(uint32_t(1000 * (n + 1)));
   t.Feed(Single(0, {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF}));
   const auto history = t.codes.History();
   ASSERT_EQ(history.size(), TroubleCodeTracker::kHistoryCapacity);
@@ -447,9 +455,10 @@ TEST(History, HoldsItsCapacityAndDropsTheLeastRecentlySeen) {
 
 // --- The lamps ------------------------------------------------------------------
 
-// Whatever the tracker sees, the six lamp flags and the three lamp trackers
-// move exactly as they do without it: every frame of every case above, and
-// lamp changes from the three lamp senders, through two streams.
+// Whatever the tracker and the transport manager see, the six lamp flags and
+// the three lamp trackers move exactly as the panel's routing alone moves
+// them: every frame of every case above, and lamp changes from the three
+// lamp senders.
 TEST(Lamps, UnchangedByTheTracker) {
   Frames all;
   for (const TransferCase& c : TransferCases())
@@ -465,25 +474,25 @@ TEST(Lamps, UnchangedByTheTracker) {
     }
   }
   Tracked with;
-  testing::StreamFixture without;
+  VehicleState alone;
+  BamTrackers aloneTrackers;
   for (size_t i = 0; i < all.size(); ++i) {
-    const GatewayRecord r = with.writer.Encode(all[i].id, all[i].data);
-    with.stream.ReceiveBytes(r.data(), r.size());
-    without.Feed(r);
+    with.Feed(all[i]);
+    DecodeFrame(j1939::ParseIdentifier(all[i].id), DataBytes(all[i].data), alone, aloneTrackers);
     const VehicleState& a = with.state;
-    const VehicleState& b = without.state;
+    const VehicleState& b = alone;
     ASSERT_EQ(std::vector<int32_t>({a.engineRedLamp, a.engineAmberLamp, a.transRedLamp,
                                     a.transAmberLamp, a.brakeRedLamp, a.brakeAmberLamp}),
               std::vector<int32_t>({b.engineRedLamp, b.engineAmberLamp, b.transRedLamp,
                                     b.transAmberLamp, b.brakeRedLamp, b.brakeAmberLamp}))
         << "after frame " << i;
     for (SourceGroup g : {SourceGroup::engine, SourceGroup::transmission, SourceGroup::brakes}) {
-      ASSERT_EQ(with.stream.Tracker(g).packetCount, without.stream.Tracker(g).packetCount) << i;
-      ASSERT_EQ(with.stream.Tracker(g).pgn, without.stream.Tracker(g).pgn) << i;
+      ASSERT_EQ(with.dispatch.LampTracker(g).packetCount, aloneTrackers[g].packetCount) << i;
+      ASSERT_EQ(with.dispatch.LampTracker(g).pgn, aloneTrackers[g].pgn) << i;
     }
   }
   EXPECT_GT(with.codes.Changes(), 0u);
-  EXPECT_EQ(with.stream.FramesDecoded(), all.size());
+  EXPECT_EQ(with.dispatch.FramesDecoded(), all.size());
 }
 
 // --- The receive counters -------------------------------------------------------
@@ -498,9 +507,9 @@ TEST(ReceiveCounters, CountBytesWindowsRepliesAndTheLastFrame) {
   f.Feed(testing::kExampleEec1);
   EXPECT_EQ(f.stream.BytesReceived(), 20u + 17u + 20u);
   EXPECT_EQ(f.stream.WindowsPassed(), 2u) << "self-test windows pass too";
-  EXPECT_EQ(f.stream.FramesDecoded(), 1u);
+  EXPECT_EQ(f.dispatch.FramesDecoded(), 1u);
   EXPECT_EQ(f.stream.VoltageReplies(), 1u);
-  EXPECT_EQ(f.stream.LastFrameMs(), 100u);
+  EXPECT_EQ(f.dispatch.LastFrameMs(), 100u);
 }
 
 }  // namespace

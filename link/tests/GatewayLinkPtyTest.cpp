@@ -57,7 +57,8 @@ TEST_F(GatewayLinkOverPty, OpensSendsTheStartCommandsAndDecodesARecord) {
   CMSComm comm;
   comm.Attach(&control);
   GatewayCommands commands(state, comm, SystemMillisecondCounter());
-  ReceiveStream stream(state);
+  FrameDispatch dispatch(state);
+  ReceiveStream stream(state, dispatch);
   ReceiveStreamSink sink(stream);
   testing::RecordingLinkWindow window;
   GatewayLink link(state, comm, commands, window, sink);

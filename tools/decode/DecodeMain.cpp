@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
   }
 
   dashvell::VehicleState state;
-  dashvell::TroubleCodeTracker codes;
-  dashvell::ReceiveStream stream(state, &codes);
+  dashvell::FrameDispatch dispatch(state);
+  const dashvell::TroubleCodeTracker& codes = dispatch.Codes();
+  dashvell::ReceiveStream stream(state, dispatch);
   unsigned char chunk[1 << 16];
   bool written = true;
   for (;;) {
@@ -107,17 +108,17 @@ int main(int argc, char** argv) {
     }
     if (n == 0) break;
     for (ssize_t i = 0; i < n; ++i) {
-      const uint64_t before = stream.FramesDecoded();
+      const uint64_t before = dispatch.FramesDecoded();
       stream.ReceiveByte(chunk[i]);
-      if (each && stream.FramesDecoded() != before) {
-        written = written && PrintLine(dashvell::StateJson(state, stream.FramesDecoded(), codes));
+      if (each && dispatch.FramesDecoded() != before) {
+        written = written && PrintLine(dashvell::StateJson(state, dispatch.FramesDecoded(), codes));
       }
     }
     if (each) written = written && std::fflush(stdout) == 0;
   }
   if (!fromStdin) ::close(in);
 
-  if (!each) written = PrintLine(dashvell::StateJson(state, stream.FramesDecoded(), codes));
+  if (!each) written = PrintLine(dashvell::StateJson(state, dispatch.FramesDecoded(), codes));
   if (!written || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "dashvell-decode: cannot write standard output: %s\n",
                  std::strerror(errno));

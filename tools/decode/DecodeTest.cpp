@@ -65,12 +65,10 @@ TEST(StateJson, EveryReceivedFieldInOrder) {
 // came in, each source's codes in its message's order, the filler left out.
 TEST(StateJson, TroubleCodesBySourceInMessageOrder) {
   VehicleState s;
-  TroubleCodeTracker codes;
-  ReceiveStream stream(s, &codes);
-  GatewayRecordWriter writer;  // so that no shifted window passes
+  FrameDispatch dispatch(s);
+  const TroubleCodeTracker& codes = dispatch.Codes();
   auto feed = [&](uint32_t id, const std::array<uint8_t, 8>& data) {
-    const GatewayRecord r = writer.Encode(id, data);
-    stream.ReceiveBytes(r.data(), r.size());
+    dispatch.OnFrame(CanFrame{id, data}, 0);
   };
   // SA 61: a 10-byte DM1 in a BAM: SPN 3719 FMI 16 OC 1, then SPN 3251 FMI 0
   // CM 1 OC 4.
@@ -80,14 +78,14 @@ TEST(StateJson, TroubleCodesBySourceInMessageOrder) {
   // SA 0: SPN 110 FMI 16 OC 2; SA 11: no active code.
   feed(0x18FECA00, {0x04, 0xFF, 0x6E, 0x00, 0x10, 0x02, 0xFF, 0xFF});
   feed(0x18FECA0B, {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
-  const std::string json = StateJson(s, stream.FramesDecoded(), codes);
+  const std::string json = StateJson(s, dispatch.FramesDecoded(), codes);
   EXPECT_EQ(json.substr(json.find("\"frames\"")),
             "\"frames\":5,\"troubleCodes\":["
             "{\"source\":0,\"spn\":110,\"fmi\":16,\"cm\":0,\"oc\":2},"
             "{\"source\":61,\"spn\":3719,\"fmi\":16,\"cm\":0,\"oc\":1},"
             "{\"source\":61,\"spn\":3251,\"fmi\":0,\"cm\":1,\"oc\":4}]}");
   EXPECT_EQ(json.substr(0, json.find(",\"troubleCodes\"")) + "}",
-            StateJson(s, stream.FramesDecoded()))
+            StateJson(s, dispatch.FramesDecoded()))
       << "the keys before it as they were";
 }
 

@@ -90,7 +90,7 @@ TEST_P(WriterStream, NoShiftedWindowPasses) {
   // record boundaries move, so count through it rather than by offsets.
   testing::Receiver rx;
   rx.Feed(stream);
-  EXPECT_EQ(rx.stream.FramesDecoded(), records);
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), records);
 }
 
 std::vector<std::pair<uint32_t, Data>> RandomFrames(unsigned seed) {

@@ -86,7 +86,7 @@ TEST_F(Session, NothingBeforeStreamStart) {
   Send("AT ST0\r\n", 2);  // not ours: answered, but starts nothing
   RunUntil(2, 3);
   EXPECT_EQ(text.substr(1), "OK\r\n");
-  EXPECT_EQ(rx.stream.FramesDecoded(), 0u);
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), 0u);
 }
 
 TEST_F(Session, StreamStartBroadcastsAtTruckRates) {
@@ -95,7 +95,7 @@ TEST_F(Session, StreamStartBroadcastsAtTruckRates) {
   // About 91 records a second: EEC1 50, EEC2/CCVS/LFE 10 each, eight
   // groups and three DM1 once a second.
   EXPECT_NEAR(double(session.RecordsSent()), 910, 12);
-  EXPECT_EQ(rx.stream.FramesDecoded(), session.RecordsSent());
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), session.RecordsSent());
   EXPECT_EQ(rx.state.frameSeen, 1);
   EXPECT_GT(rx.state.coolantTempF, 41);  // the drive is warming up
 }
@@ -120,7 +120,7 @@ TEST_F(Session, AnswersEachCommand) {
   text.clear();
   Send("xyz\r\n", 0.5);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(rx.stream.FramesDecoded(), session.RecordsSent());
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), session.RecordsSent());
 }
 
 TEST(SessionLinkLoss, SilentAfterThenBackOnTheNextStreamStart) {
@@ -180,7 +180,7 @@ TEST(SessionReplay, AnswersEngineHoursFromTheLog) {
   for (char c : std::string("AT EH\r\nAT RV\r\n")) s.Receive(uint8_t(c), 1);
   std::vector<uint8_t> out = s.TakeOutput();
   rx.Feed(out);
-  EXPECT_EQ(rx.stream.FramesDecoded(), 3u);  // two replayed and the answer
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), 3u);  // two replayed and the answer
   EXPECT_EQ(rx.state.engineHours, 1.0f);
   EXPECT_NE(std::string(out.begin(), out.end()).find("AT DV=14.0V\r\n"), std::string::npos);
   std::filesystem::remove(path);

@@ -158,8 +158,8 @@ TEST_F(GatewayTool, PtyStreamsAfterStreamStartAndRemovesItsLinkOnSignal) {
 
   testing::Receiver rx;
   rx.Feed({reinterpret_cast<const uint8_t*>(stream.data()), stream.size()});
-  EXPECT_GT(rx.stream.FramesDecoded(), 60u);
-  EXPECT_EQ(rx.stream.FramesDecoded() * 20, stream.size()) << "whole records only";
+  EXPECT_GT(rx.dispatch.FramesDecoded(), 60u);
+  EXPECT_EQ(rx.dispatch.FramesDecoded() * 20, stream.size()) << "whole records only";
   EXPECT_NE(reply.find("AT DV="), std::string::npos);
   EXPECT_GT(again.size(), 20u * 30);
 

@@ -32,7 +32,7 @@ TEST_P(EncoderRoundTrip, DecodesToTheValue) {
   rx.state.coolantTempF = rx.state.inletAirTempF = rx.state.transOilTempF = 1234;
   rx.Feed(c.encode(v));
   EXPECT_NEAR(c.read(rx.state), c.expected, c.tolerance);
-  EXPECT_EQ(rx.stream.FramesDecoded(), 1u);
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), 1u);
 }
 
 #define FIELD(f) [](const VehicleState& s) { return double(s.f); }

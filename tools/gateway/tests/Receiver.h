@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FrameDispatch.h"
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
@@ -17,8 +18,9 @@ namespace dashvell::testing {
 
 struct Receiver {
   VehicleState state;
-  TroubleCodeTracker codes;
-  ReceiveStream stream{state, &codes};
+  FrameDispatch dispatch{state};
+  const TroubleCodeTracker& codes = dispatch.Codes();
+  ReceiveStream stream{state, dispatch};
   GatewayRecordWriter writer;
 
   void Feed(std::span<const uint8_t> bytes) { stream.ReceiveBytes(bytes.data(), bytes.size()); }

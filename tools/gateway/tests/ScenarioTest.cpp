@@ -71,7 +71,7 @@ Seen DriveOnce() {
         {"cruise", v.cruiseActive},         {"engineRed", v.engineRedLamp}};
     for (auto [name, on] : flags) s.lit[name] = s.lit[name] || on;
   }
-  EXPECT_EQ(rx.stream.FramesDecoded(), s.records) << "no shifted window may pass";
+  EXPECT_EQ(rx.dispatch.FramesDecoded(), s.records) << "no shifted window may pass";
   for (const auto& p : rx.codes.History()) s.history.insert(CodeName(p.source, p.dtc));
   return s;
 }

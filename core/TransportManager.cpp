@@ -1,0 +1,141 @@
+#include "core/TransportManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dashvell {
+
+TransportManager::TransportManager()
+    : buffers_(new uint8_t[(size_t(kAddressCount) + kDirectedSlots) * j1939::kBamMaxSize]) {}
+
+TransportManager::Transfer* TransportManager::Find(uint8_t source, uint8_t destination, bool make,
+                                                   uint8_t** buffer) {
+  if (destination == j1939::kGlobalAddress) {
+    *buffer = buffers_.get() + size_t(source) * j1939::kBamMaxSize;
+    return &broadcast_[source];
+  }
+  Transfer* slot = nullptr;
+  for (Transfer& t : directed_) {
+    if (t.open && t.source == source && t.destination == destination) slot = &t;
+  }
+  if (!slot && make) {
+    // A free slot, else the one that waited longest for its next packet.
+    slot = std::min_element(directed_.begin(), directed_.end(),
+                            [this](const Transfer& a, const Transfer& b) {
+                              if (a.open != b.open) return !a.open;
+                              return nowMs_ - a.lastMs > nowMs_ - b.lastMs;
+                            });
+  }
+  if (slot) {
+    const size_t index = size_t(kAddressCount) + size_t(slot - directed_.data());
+    *buffer = buffers_.get() + index * j1939::kBamMaxSize;
+  }
+  return slot;
+}
+
+void TransportManager::Handle(const j1939::IdentifierFields& id, DataBytes data) {
+  const uint8_t destination = id.ps;
+  uint8_t* buffer = nullptr;
+  if (id.pf == kTpCmFormat) {
+    // Requests to send, clear to send and aborts belong to connection-mode
+    // transfers; only a BAM opens one here.
+    if (j1939::RawOf(data, j1939::kTpCmControl) != j1939::kBamControl) return;
+    Transfer* t = Find(id.sa, destination, true, &buffer);
+    OnAnnouncement(*t, destination, id.sa, data);
+    return;
+  }
+  Transfer* t = Find(id.sa, destination, false, &buffer);
+  if (t && t->open) OnPacket(*t, buffer, data);
+}
+
+void TransportManager::OnAnnouncement(Transfer& t, uint8_t destination, uint8_t source,
+                                      DataBytes data) {
+  const uint32_t size = j1939::RawOf(data, j1939::kTpCmMessageSize);
+  const uint32_t packets = j1939::RawOf(data, j1939::kTpCmPacketCount);
+  // A new announcement ends whatever the source was sending there; one that
+  // contradicts itself opens nothing, since its packets could not be placed.
+  if (size < j1939::kBamMinSize || size > j1939::kBamMaxSize ||
+      packets != j1939::BamPacketsFor(size)) {
+    t.open = false;
+    return;
+  }
+  t = Transfer{true,
+               source,
+               destination,
+               uint8_t(packets),
+               1,
+               uint16_t(size),
+               j1939::RawOf(data, j1939::kTpCmPgn),
+               nowMs_};
+  NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
+}
+
+void TransportManager::OnPacket(Transfer& t, uint8_t* buffer, DataBytes data) {
+  const uint32_t sequence = j1939::RawOf(data, j1939::kTpDtSequence);
+  if (sequence != t.next) {
+    // Missing, repeated or out of order: the message cannot be trusted.
+    t.open = false;
+    return;
+  }
+  constexpr size_t kPerPacket = j1939::kTpDtMessageBytes.width;
+  std::memcpy(buffer + (sequence - 1) * kPerPacket,
+              data.data() + j1939::kTpDtMessageBytes.firstByte - 1, kPerPacket);
+  t.lastMs = nowMs_;
+  if (sequence < t.packets) {
+    ++t.next;
+    NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
+    return;
+  }
+  t.open = false;
+  const TransportMessage message{t.pgn, t.source, t.destination,
+                                 std::span<const uint8_t>(buffer, t.size)};
+  for (TransportListener* listener : listeners_) listener->OnTransportMessage(message);
+}
+
+void TransportManager::NoteDeadline(uint32_t atMs) {
+  // Signed differences of the wrapping counter order moments up to 24 days
+  // apart.
+  if (!deadline_ || int32_t(atMs - deadlineMs_) < 0) deadlineMs_ = atMs;
+  deadline_ = true;
+}
+
+void TransportManager::AdvanceTo(uint32_t nowMs) {
+  nowMs_ = nowMs;
+  if (!deadline_ || int32_t(nowMs - deadlineMs_) <= 0) return;
+  deadline_ = false;
+  // Differences of the wrapping counter stay right across its wrap.
+  auto age = [&](Transfer& t) {
+    if (!t.open) return;
+    if (nowMs - t.lastMs > j1939::kBamPacketTimeoutMs) {
+      t.open = false;
+    } else {
+      NoteDeadline(t.lastMs + j1939::kBamPacketTimeoutMs);
+    }
+  };
+  for (Transfer& t : broadcast_) age(t);
+  for (Transfer& t : directed_) age(t);
+}
+
+void TransportManager::Clear() {
+  broadcast_ = {};
+  directed_ = {};
+  nowMs_ = 0;
+  deadline_ = false;
+}
+
+void TransportManager::Subscribe(TransportListener* listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void TransportManager::Unsubscribe(TransportListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+size_t TransportManager::TransfersUnderWay() const {
+  auto open = [](const Transfer& t) { return t.open; };
+  return size_t(std::count_if(broadcast_.begin(), broadcast_.end(), open) +
+                std::count_if(directed_.begin(), directed_.end(), open));
+}
+
+}  // namespace dashvell
