@@ -89,13 +89,13 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
   auto* codesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(codesKey, &QShortcut::activated, this, [this] { OpenTroubleCodes(); });
 
-  // A click on a lit DM1 lamp opens the Trouble Codes window at the lamp's
-  // controller; the lamp itself goes on showing only its flag.
+  // A click on a lit DM1 lamp opens the Trouble Codes window at a controller
+  // that feeds the lamp; the lamp itself goes on showing only its flag.
   for (const LampRow& row : kPanelLamps) {
     for (SourceGroup g : {SourceGroup::engine, SourceGroup::transmission, SourceGroup::brakes}) {
       const LampPair pair = LampPairOf(g);
       if (row.flag != pair.red && row.flag != pair.amber) continue;
-      dm1Lamps_.push_back({item(row.id), row.flag, SourceAddressOf(g)});
+      dm1Lamps_.push_back({item(row.id), row.flag, g});
       item(row.id)->installEventFilter(this);
     }
   }
@@ -347,7 +347,7 @@ void CDashDlg::UpdateLampTips() {
   if (codes.Changes() == tipsChanges_) return;
   tipsChanges_ = codes.Changes();
   for (const Dm1Lamp& lamp : dm1Lamps_) {
-    lamp.widget->setToolTip(QString::fromStdString(ControllerSummary(codes, lamp.address)));
+    lamp.widget->setToolTip(QString::fromStdString(LampGroupSummary(codes, lamp.group)));
   }
 }
 
@@ -368,7 +368,8 @@ bool CDashDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (const Dm1Lamp& lamp : dm1Lamps_) {
-      if (lamp.widget == watched && state_.*lamp.flag) OpenTroubleCodes(lamp.address);
+      if (lamp.widget == watched && state_.*lamp.flag)
+        OpenTroubleCodes(LampGroupController(dispatch_.Codes(), lamp.group));
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -194,11 +194,11 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::map<int, int> timerIds_;  // Qt's timer id -> the window's 1 or 2
   std::set<std::string> openErrorBoxes_;
 
-  // The six DM1 lamps and the controller each stands for.
+  // The six DM1 lamps and the group of controllers that feed each.
   struct Dm1Lamp {
     QWidget* widget;
     int32_t VehicleState::*flag;
-    uint8_t address;
+    SourceGroup group;
   };
   std::vector<Dm1Lamp> dm1Lamps_;
   uint64_t tipsChanges_ = UINT64_MAX;

@@ -129,9 +129,11 @@ QWidget* CTroubleDlg::BuildCodesTab() {
     lampRow->addWidget(lamps_[i]);
   }
   lampRow->addStretch(1);
+  lampLine_ = new QLabel(page);
+  lampLine_->setObjectName(QStringLiteral("lampLine"));
 
   activeModel_ = new TextTableModel(
-      {tr("SPN"), tr("Name"), tr("FMI"), tr("Failure mode"), tr("OC")},
+      {tr("SPN"), tr("Name"), tr("FMI"), tr("Failure mode"), tr("OC"), tr("Note")},
       [this](int row, int column) -> QString {
         const j1939::Dtc& d = active_[size_t(row)].dtc;
         switch (column) {
@@ -143,8 +145,10 @@ QWidget* CTroubleDlg::BuildCodesTab() {
             return QString::number(d.fmi);
           case 3:
             return QString::fromLatin1(j1939::FailureModeText(d.fmi));
-          default:
+          case 4:
             return QString::number(d.oc);
+          default:
+            return Text(ConversionNote(d));
         }
       },
       this);
@@ -177,14 +181,15 @@ QWidget* CTroubleDlg::BuildCodesTab() {
       this);
   historyView_ = MakeTable(historyModel_, page);
 
-  const int widths[] = {50, 260, 35, 420};
-  for (int c = 0; c < 4; ++c) activeView_->setColumnWidth(c, widths[c]);
+  const int widths[] = {50, 260, 35, 420, 35};
+  for (int c = 0; c < 5; ++c) activeView_->setColumnWidth(c, widths[c]);
   const int historyWidths[] = {210, 50, 240, 35, 300, 70, 70};
   for (int c = 0; c < 7; ++c) historyView_->setColumnWidth(c, historyWidths[c]);
 
   auto* detail = new QVBoxLayout;
   detail->addWidget(heading_);
   detail->addLayout(lampRow);
+  detail->addWidget(lampLine_);
   detail->addWidget(new QLabel(tr("Active codes"), page));
   detail->addWidget(activeView_, 3);
 
@@ -290,6 +295,10 @@ void CTroubleDlg::RebuildSelected() {
                       (src_.codes.Reporting(address) ? QString() : tr(": no DM1")));
   }
   const uint8_t lampByte = selected_ >= 0 ? src_.codes.LampStatus(uint8_t(selected_)) : 0;
+  const bool reporting = selected_ >= 0 && src_.codes.Reporting(uint8_t(selected_));
+  lampLine_->setText(reporting
+                         ? Text(LampsLine(lampByte, src_.codes.FlashStatus(uint8_t(selected_))))
+                         : QString());
   for (size_t i = 0; i < std::size(kDmLamps); ++i) {
     lamps_[i]->PutProperty(LedRectangle::kLit,
                            Variant::Bool(j1939::StatusOf(lampByte, *kDmLamps[i].field) == 1));

@@ -93,6 +93,7 @@ class CTroubleDlg : public QDialog {
   QTabWidget* tabs_;
   QListWidget* controllers_ = nullptr;
   QLabel* heading_ = nullptr;
+  QLabel* lampLine_ = nullptr;  // the lamps and how they flash, in words
   std::array<LedRectangle*, 4> lamps_{};
   QTableView* activeView_ = nullptr;
   QTableView* historyView_ = nullptr;

@@ -46,19 +46,64 @@ std::string CodeLine(const j1939::Dtc& dtc) {
       .append(j1939::FailureModeText(dtc.fmi));
 }
 
-std::string LampsLine(uint8_t lampStatus) {
-  const std::pair<const char*, const j1939::StatusField*> lamps[] = {
-      {"MIL", &j1939::kMalfunctionIndicatorLamp},
-      {"red stop", &j1939::kRedStopLamp},
-      {"amber", &j1939::kAmberWarningLamp},
-      {"protect", &j1939::kProtectLamp},
-  };
+namespace {
+
+struct LampText {
+  const char* name;
+  const j1939::StatusField* lamp;
+  const j1939::StatusField* flash;
+};
+const LampText kLampTexts[] = {
+    {"MIL", &j1939::kMalfunctionIndicatorLamp, &j1939::kFlashMalfunctionIndicatorLamp},
+    {"red stop", &j1939::kRedStopLamp, &j1939::kFlashRedStopLamp},
+    {"amber", &j1939::kAmberWarningLamp, &j1939::kFlashAmberWarningLamp},
+    {"protect", &j1939::kProtectLamp, &j1939::kFlashProtectLamp},
+};
+
+std::string Lamps(uint8_t lampStatus, const uint8_t* flashStatus) {
   std::string line;
-  for (const auto& [name, field] : lamps) {
+  for (const LampText& l : kLampTexts) {
     if (!line.empty()) line += ", ";
-    line += std::string(name) + " " + StateText(j1939::StatusOf(lampStatus, *field));
+    const unsigned state = j1939::StatusOf(lampStatus, *l.lamp);
+    line.append(l.name).append(" ").append(StateText(state));
+    if (!flashStatus || state != 1) continue;
+    const unsigned flash = j1939::StatusOf(*flashStatus, *l.flash);
+    if (flash == j1939::kSlowFlash) line.append(", flashing slowly");
+    if (flash == j1939::kFastFlash) line.append(", flashing fast");
   }
   return line;
+}
+
+}  // namespace
+
+std::string LampsLine(uint8_t lampStatus) {
+  return Lamps(lampStatus, nullptr);
+}
+
+std::string LampsLine(uint8_t lampStatus, uint8_t flashStatus) {
+  return Lamps(lampStatus, &flashStatus);
+}
+
+std::string ConversionNote(const j1939::Dtc& dtc) {
+  return dtc.cm ? "CM 1: SPN read in the current layout; an older controller may mean another" : "";
+}
+
+std::string LampGroupSummary(const TroubleCodeTracker& codes, SourceGroup group) {
+  std::string text;
+  for (int a = 0; a < TroubleCodeTracker::kAddressCount; ++a) {
+    const auto address = uint8_t(a);
+    if (!FeedsLampsOf(address, group) || !codes.Reporting(address)) continue;
+    if (!text.empty()) text.append("\n\n");
+    text.append(ControllerSummary(codes, address));
+  }
+  return text.empty() ? ControllerSummary(codes, SourceAddressOf(group)) : text;
+}
+
+uint8_t LampGroupController(const TroubleCodeTracker& codes, SourceGroup group) {
+  for (int a = 0; a < TroubleCodeTracker::kAddressCount; ++a) {
+    if (FeedsLampsOf(uint8_t(a), group) && codes.Reporting(uint8_t(a))) return uint8_t(a);
+  }
+  return SourceAddressOf(group);
 }
 
 // Built by appending only: GCC 12 takes a literal put before a string for
@@ -88,10 +133,13 @@ std::string TroubleCodesText(const TroubleCodeTracker& codes, const TimeBase& ba
     const auto active = codes.Codes(address);
     text.append("\n").append(ControllerLabel(address)).append(": ");
     text.append(ActiveCodes(active.size())).append("\n");
-    text.append("  Lamps: ").append(LampsLine(codes.LampStatus(address))).append("\n");
+    text.append("  Lamps: ")
+        .append(LampsLine(codes.LampStatus(address), codes.FlashStatus(address)))
+        .append("\n");
     for (const auto& c : active) {
       text.append("  ").append(CodeLine(c.dtc)).append(" (since ");
       text.append(TimeOfDayAt(base, c.firstSeenMs)).append(")\n");
+      if (c.dtc.cm) text.append("    ").append(ConversionNote(c.dtc)).append("\n");
     }
   }
   if (!any) text.append("\nNo controller reports a DM1.\n");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/SourceGroup.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/j1939/Diagnostics.h"
 #include "platform/clocks/LocalClock.h"
@@ -32,12 +33,26 @@ std::string ControllerLabel(uint8_t address);
 // normal operating range - moderately severe level".
 std::string CodeLine(const j1939::Dtc& dtc);
 
-// "MIL off, red stop off, amber on, protect off" from a lamp status byte.
+// "MIL off, red stop off, amber on, protect off" from a lamp status byte;
+// with the flash byte, a lamp that is on says how it flashes: "amber on,
+// flashing slowly" (J1939-73: slow 1 Hz, fast 2 Hz or faster).
 std::string LampsLine(uint8_t lampStatus);
+std::string LampsLine(uint8_t lampStatus, uint8_t flashStatus);
+
+// What a code's conversion method bit says, empty for CM 0: the SPN is read
+// in J1939-73's current layout, which a controller setting CM 1 may not use.
+std::string ConversionNote(const j1939::Dtc& dtc);
 
 // The controller's DM1 in a few lines, at most kTooltipCodes codes.
 inline constexpr size_t kTooltipCodes = 8;
 std::string ControllerSummary(const TroubleCodeTracker& codes, uint8_t address);
+
+// The DM1 of every reporting controller that can light the lamps of `group`
+// (its tooltip); the group's own controller's "no DM1" when none reports.
+std::string LampGroupSummary(const TroubleCodeTracker& codes, SourceGroup group);
+// The reporting controller a click on the group's lamp shows: the first by
+// address, or the group's own controller when none reports.
+uint8_t LampGroupController(const TroubleCodeTracker& codes, SourceGroup group);
 
 // Every reporting controller with its lamps and codes, then the codes seen
 // earlier in the run, most recent first.

@@ -29,6 +29,9 @@ void FrameDispatch::OnFrame(const CanFrame& frame, uint32_t nowMs) {
 void FrameDispatch::AdvanceTo(uint32_t nowMs) {
   transport_.AdvanceTo(nowMs);
   codes_.AdvanceTo(nowMs);
+  // While self-test holds frames back no controller can be heard: the
+  // codes do not age. Noticed at the first moment given after the switch.
+  codes_.Hold(state_.selfTest != 0);
 }
 
 void FrameDispatch::Subscribe(FrameObserver* observer, Stage stage) {

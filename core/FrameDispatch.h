@@ -43,7 +43,8 @@ class FrameDispatch {
   void OnFrame(const CanFrame& frame, uint32_t nowMs);
 
   // The counter now, between frames: transfers whose next packet is late
-  // are dropped and controllers that stopped reporting move to history.
+  // are dropped and controllers that stopped reporting move to history;
+  // during self-test the controllers' silence does not count.
   void AdvanceTo(uint32_t nowMs);
 
   void Subscribe(FrameObserver* observer, Stage stage = Stage::kDecoded);

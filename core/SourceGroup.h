@@ -50,4 +50,10 @@ constexpr std::optional<SourceGroup> Pdu2SourceGroup(uint8_t sourceAddress) {
   return Pdu1SourceGroup(sourceAddress);
 }
 
+// Whether a DM1 from `sourceAddress` can set the group's lamps: single
+// frames (PDU2) reach the lamps from more addresses than transfers (PDU1).
+constexpr bool FeedsLampsOf(uint8_t sourceAddress, SourceGroup group) {
+  return Pdu2SourceGroup(sourceAddress) == group;
+}
+
 }  // namespace dashvell

@@ -22,7 +22,13 @@ TroubleCodeTracker::TroubleCodeTracker()
     : codes_(new ActiveCode[size_t(kAddressCount + 1) * kMaxCodes]) {}
 
 void TroubleCodeTracker::OnTransportMessage(const TransportMessage& message) {
-  if (message.pgn != j1939::kDm1.pgn || message.destination != j1939::kGlobalAddress) return;
+  // The lamps follow DM1 transfers sent to everyone and to the instrument
+  // cluster, so every lamp they light has its codes here.
+  if (message.pgn != j1939::kDm1.pgn) return;
+  if (message.destination != j1939::kGlobalAddress &&
+      message.destination != j1939::kInstrumentClusterAddress) {
+    return;
+  }
   ApplyMessage(message.source, message.bytes.data(), message.bytes.size());
 }
 
@@ -36,15 +42,19 @@ void TroubleCodeTracker::ApplyMessage(uint8_t source, const uint8_t* message, si
        at += j1939::kDtcBytes) {
     const j1939::Dtc dtc = j1939::DtcAt(message + at);
     if (j1939::IsNoCodeFiller(dtc.spn)) continue;
-    fresh[count++] = {dtc, nowMs_};
+    fresh[count++] = {dtc, nowMs_, 0};
   }
   const std::span<ActiveCode> old(ActiveOf(source), s.reporting ? s.count : 0);
+  bool revived = false;
   for (size_t i = 0; i < count; ++i) {
-    for (const ActiveCode& was : old) {
-      if (SameFault(was.dtc, fresh[i].dtc)) {
-        fresh[i].firstSeenMs = was.firstSeenMs;
-        break;
-      }
+    const auto was = std::find_if(old.begin(), old.end(), [&](const ActiveCode& c) {
+      return SameFault(c.dtc, fresh[i].dtc);
+    });
+    if (was != old.end()) {
+      fresh[i].firstSeenMs = was->firstSeenMs;
+      fresh[i].earlierSpells = was->earlierSpells;
+    } else {
+      revived |= Revive(source, fresh[i]);
     }
   }
   for (const ActiveCode& was : old) {
@@ -55,12 +65,12 @@ void TroubleCodeTracker::ApplyMessage(uint8_t source, const uint8_t* message, si
 
   const uint8_t lamp = message[j1939::kDm1LampStatusByte - 1];
   const uint8_t flash = message[j1939::kDm1FlashStatusByte - 1];
-  if (!s.reporting || s.lamp != lamp || s.flash != flash ||
+  if (revived || !s.reporting || s.lamp != lamp || s.flash != flash ||
       !SameCodes(old, std::span<const ActiveCode>(fresh, count))) {
     ++changes_;
   }
   std::copy(fresh, fresh + count, ActiveOf(source));
-  s = Source{true, lamp, flash, uint16_t(count), nowMs_};
+  s = Source{true, lamp, flash, uint16_t(count), nowMs_, nowMs_};
   NoteDeadline(nowMs_ + kSourceTimeoutMs);
 }
 
@@ -71,20 +81,26 @@ void TroubleCodeTracker::NoteDeadline(uint32_t atMs) {
   deadline_ = true;
 }
 
+bool TroubleCodeTracker::Revive(uint8_t source, ActiveCode& code) {
+  const auto end = history_.begin() + long(historyCount_);
+  const auto it = std::find_if(history_.begin(), end, [&](const PastCode& p) {
+    return p.source == source && SameFault(p.dtc, code.dtc);
+  });
+  if (it == end) return false;
+  code.firstSeenMs = it->firstSeenMs;
+  code.earlierSpells = it->spells;
+  // The history keeps no order: the last entry fills the gap.
+  *it = history_[--historyCount_];
+  ++historyChanges_;
+  return true;
+}
+
 void TroubleCodeTracker::Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs) {
   ++changes_;
   ++historyChanges_;
-  const auto end = history_.begin() + long(historyCount_);
-  auto it = std::find_if(history_.begin(), end, [&](const PastCode& p) {
-    return p.source == source && SameFault(p.dtc, code.dtc);
-  });
-  if (it != end) {
-    it->dtc = code.dtc;
-    it->firstSeenMs = std::min(it->firstSeenMs, code.firstSeenMs);
-    it->lastSeenMs = lastSeenMs;
-    ++it->spells;
-    return;
-  }
+  // A code is never active and in the history at once (Revive), so it gets
+  // an entry of its own, with the first-seen time and spells it carried.
+  auto it = history_.begin();
   if (historyCount_ < kHistoryCapacity) {
     it = history_.begin() + long(historyCount_++);
   } else {
@@ -94,7 +110,7 @@ void TroubleCodeTracker::Retire(uint8_t source, const ActiveCode& code, uint32_t
                             return nowMs_ - a.lastSeenMs > nowMs_ - b.lastSeenMs;
                           });
   }
-  *it = PastCode{source, code.dtc, code.firstSeenMs, lastSeenMs, 1};
+  *it = PastCode{source, code.dtc, code.firstSeenMs, lastSeenMs, code.earlierSpells + 1};
 }
 
 void TroubleCodeTracker::StopReporting(uint8_t source) {
@@ -106,6 +122,7 @@ void TroubleCodeTracker::StopReporting(uint8_t source) {
 
 void TroubleCodeTracker::Clear() {
   sources_ = {};
+  held_ = false;
   historyCount_ = 0;
   nowMs_ = 0;
   deadline_ = false;
@@ -113,18 +130,35 @@ void TroubleCodeTracker::Clear() {
   ++historyChanges_;
 }
 
+void TroubleCodeTracker::Hold(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  if (held) {
+    heldSinceMs_ = nowMs_;
+    return;
+  }
+  // Silence is measured as if the held time had not passed.
+  const uint32_t heldFor = nowMs_ - heldSinceMs_;
+  deadline_ = false;
+  for (Source& s : sources_) {
+    if (!s.reporting) continue;
+    s.heardMs += heldFor;
+    NoteDeadline(s.heardMs + kSourceTimeoutMs);
+  }
+}
+
 void TroubleCodeTracker::AdvanceTo(uint32_t nowMs) {
   nowMs_ = nowMs;
-  if (!deadline_ || int32_t(nowMs - deadlineMs_) <= 0) return;
+  if (held_ || !deadline_ || int32_t(nowMs - deadlineMs_) <= 0) return;
   deadline_ = false;
   // Differences of the wrapping counter stay right across its wrap.
   for (int a = 0; a < kAddressCount; ++a) {
     const Source& s = sources_[a];
     if (!s.reporting) continue;
-    if (nowMs - s.lastMessageMs > kSourceTimeoutMs) {
+    if (nowMs - s.heardMs > kSourceTimeoutMs) {
       StopReporting(uint8_t(a));
     } else {
-      NoteDeadline(s.lastMessageMs + kSourceTimeoutMs);
+      NoteDeadline(s.heardMs + kSourceTimeoutMs);
     }
   }
 }

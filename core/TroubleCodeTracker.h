@@ -30,13 +30,18 @@ class TroubleCodeTracker final : public TransportListener {
   // A controller that sends no DM1 for this long has stopped reporting.
   static constexpr uint32_t kSourceTimeoutMs = 3000;
 
-  // An active code and the time of the first message that held it.
+  // An active code, the time of the first message that held it (in its
+  // first spell, when it was active before in the run) and how many spells
+  // it had before this one.
   struct ActiveCode {
     j1939::Dtc dtc;
     uint32_t firstSeenMs;
+    uint32_t earlierSpells;
   };
-  // A code that was active earlier in the run: from the first to the last
-  // message that held it, and in how many separate spells.
+  // A code that was active earlier in the run and is not active now: from
+  // the first to the last message that held it, and in how many separate
+  // spells. A code that becomes active again leaves the history and takes
+  // its times with it.
   struct PastCode {
     uint8_t source;
     j1939::Dtc dtc;
@@ -56,7 +61,7 @@ class TroubleCodeTracker final : public TransportListener {
       ApplyMessage(id.sa, data.data(), data.size());
     }
   }
-  // A whole transfer: a DM1 broadcast to everyone.
+  // A whole transfer: a DM1 sent to everyone or to the instrument cluster.
   void OnTransportMessage(const TransportMessage& message) override;
 
   // Forgets every controller and past code and the time, as a new tracker
@@ -67,6 +72,12 @@ class TroubleCodeTracker final : public TransportListener {
   // reporting to history. Looks through the sources only once the earliest
   // such moment has come.
   void AdvanceTo(uint32_t nowMs);
+
+  // While frames are held back (self-test), no controller can be heard, so
+  // none ages: the time from Hold(true) to Hold(false) does not count as
+  // silence. The times shown (first and last seen) are not moved.
+  void Hold(bool held);
+  bool Held() const { return held_; }
 
   // Whether the controller at `address` has sent a DM1 that still stands.
   bool Reporting(uint8_t address) const { return sources_[address].reporting; }
@@ -102,11 +113,17 @@ class TroubleCodeTracker final : public TransportListener {
     uint8_t flash;
     uint16_t count;
     uint32_t lastMessageMs;
+    // The last message, moved on by the time frames were held back since:
+    // what silence is measured from.
+    uint32_t heardMs;
   };
 
   // One whole DM1 message from `source`.
   void ApplyMessage(uint8_t source, const uint8_t* message, size_t size);
   void Retire(uint8_t source, const ActiveCode& code, uint32_t lastSeenMs);
+  // Takes the code of `source` out of the history, if it is there, into
+  // `code`'s times; true when it was there.
+  bool Revive(uint8_t source, ActiveCode& code);
   void StopReporting(uint8_t source);
   // Something may time out after `atMs`.
   void NoteDeadline(uint32_t atMs);
@@ -126,6 +143,8 @@ class TroubleCodeTracker final : public TransportListener {
   // never later than the true one.
   uint32_t deadlineMs_ = 0;
   bool deadline_ = false;
+  bool held_ = false;
+  uint32_t heldSinceMs_ = 0;
   uint64_t changes_ = 0;
   uint64_t historyChanges_ = 0;
 };

@@ -20,10 +20,12 @@
 #include <string>
 
 #include "app/CDashDlg.h"
+#include "app/TroubleCodeText.h"
 #include "core/GatewayRecord.h"
 #include "platform/fakes/RecordingControl.h"
 #include "platform/instruments/LedRectangle.h"
 #include "tests/support/IsolatedServices.h"
+#include "tests/support/NamedRows.h"
 #include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
@@ -208,6 +210,81 @@ TEST_F(TroubleWindow, ShowsAReplayedCapture) {
                            "Earlier in this run: 2"}) {
     EXPECT_TRUE(copied.contains(QString::fromLatin1(line))) << line;
   }
+}
+
+// Every DM1 that lights a panel lamp has a controller behind it in the
+// window: the lamp's tooltip names it and a click on the lamp selects it.
+// Single frames reach the engine's lamps from addresses 0, 254 and 255;
+// transfers (J1939-21 BAM: TP.CM then TP.DT) reach the lamps when sent to
+// everyone or to the instrument cluster (23).
+struct LitLampCase : NamedRow {
+  uint8_t source;
+  int destination;  // -1: a single frame, else a BAM to this address
+  int lamp;         // the panel's red lamp it lights
+};
+
+const LitLampCase kLitLamps[] = {
+    {"SingleFrameFromEngine", 0, -1, kIdcEngineRedLamp},
+    {"SingleFrameFromNullAddress", 254, -1, kIdcEngineRedLamp},
+    {"SingleFrameFromGlobalAddress", 255, -1, kIdcEngineRedLamp},
+    {"SingleFrameFromTransmission", 3, -1, kIdcTransRedLamp},
+    {"SingleFrameFromBrakes", 11, -1, kIdcBrakeRedLamp},
+    {"BamToEveryoneFromTransmission", 3, 255, kIdcTransRedLamp},
+    {"BamToClusterFromEngine", 0, 23, kIdcEngineRedLamp},
+    {"BamToClusterFromBrakes", 11, 23, kIdcBrakeRedLamp},
+};
+
+class LitLamp : public TroubleWindow, public ::testing::WithParamInterface<LitLampCase> {};
+
+TEST_P(LitLamp, TheWindowListsAControllerBehindIt) {
+  const LitLampCase& c = GetParam();
+  if (c.destination < 0) {
+    Receive(RedDm1(c.source));
+  } else {
+    // Red stop on; SPN 110 FMI 16 OC 1 and SPN 100 FMI 1 OC 1: ten bytes in
+    // two packets.
+    const auto to = uint32_t(c.destination) << 8;
+    Receive(Record(0x1CEC0000u | to | c.source, {32, 10, 0, 2, 0xFF, 0xCA, 0xFE, 0x00}));
+    Receive(Record(0x1CEB0000u | to | c.source, {1, 0x10, 0xFF, 0x6E, 0x00, 0x10, 0x01, 0x64}));
+    Receive(Record(0x1CEB0000u | to | c.source, {2, 0x00, 0x01, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
+  }
+  dlg_->OnTimer(1);
+  auto* lamp = dynamic_cast<LedRectangle*>(dlg_->item(c.lamp));
+  ASSERT_TRUE(lamp->lit());
+  const std::string label = ControllerLabel(c.source);
+  EXPECT_TRUE(lamp->toolTip().startsWith(QString::fromStdString(label + ": ")))
+      << lamp->toolTip().toStdString();
+
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  ASSERT_NE(Opened(), nullptr);
+  EXPECT_EQ(Opened()->SelectedController(), c.source);
+  EXPECT_GT(Opened()->activeTable()->model()->rowCount(), 0);
+  bool listed = false;
+  for (int i = 0; i < Opened()->controllers()->count(); ++i) {
+    listed |= Opened()->controllers()->item(i)->text().startsWith(QString::fromStdString(label));
+  }
+  EXPECT_TRUE(listed) << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dm1, LitLamp, ::testing::ValuesIn(kLitLamps), RowName());
+
+// The flash byte (J1939-73: per lamp 00 slow, 01 fast, 11 do not flash) and
+// a code whose conversion method bit is set, as the window shows them.
+TEST_F(TroubleWindow, ShowsHowLampsFlashAndMarksConversionMethodOne) {
+  // Red stop and amber on (0x14); red fast, amber slow, the others not
+  // available (0xD3); SPN 110 FMI 16 with CM 1, OC 1 (0x81).
+  Receive(Record(0x18FECA00u, {0x14, 0xD3, 0x6E, 0x00, 0x10, 0x81, 0xFF, 0xFF}));
+  dlg_->OpenTroubleCodes(0);
+  CTroubleDlg* w = Opened();
+  ASSERT_NE(w, nullptr);
+  const auto* line = w->findChild<QLabel*>(QStringLiteral("lampLine"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), QStringLiteral("MIL off, red stop on, flashing fast, amber on, flashing "
+                                         "slowly, protect off"));
+  const QAbstractItemModel* active = w->activeTable()->model();
+  ASSERT_EQ(active->rowCount(), 1);
+  EXPECT_TRUE(active->index(0, 5).data().toString().startsWith(QStringLiteral("CM 1")));
+  EXPECT_NE(w->PlainText().find("flashing fast"), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,15 @@ inline constexpr StatusField kRedStopLamp{623, kDm1.pgn, kDm1LampStatusByte, 5};
 inline constexpr StatusField kAmberWarningLamp{624, kDm1.pgn, kDm1LampStatusByte, 3};
 inline constexpr StatusField kProtectLamp{987, kDm1.pgn, kDm1LampStatusByte, 1};
 
+// The flash byte that follows: for each lamp 00 slow flash (1 Hz), 01 fast
+// flash (2 Hz or faster), 10 reserved, 11 not available (do not flash).
+inline constexpr StatusField kFlashMalfunctionIndicatorLamp{3038, kDm1.pgn, kDm1FlashStatusByte, 7};
+inline constexpr StatusField kFlashRedStopLamp{3039, kDm1.pgn, kDm1FlashStatusByte, 5};
+inline constexpr StatusField kFlashAmberWarningLamp{3040, kDm1.pgn, kDm1FlashStatusByte, 3};
+inline constexpr StatusField kFlashProtectLamp{3041, kDm1.pgn, kDm1FlashStatusByte, 1};
+inline constexpr unsigned kSlowFlash = 0;
+inline constexpr unsigned kFastFlash = 1;
+
 // A lamp status byte with the red stop and amber warning lamps on or off and
 // the malfunction indicator and protect lamps off.
 constexpr uint8_t LampStatusByte(bool redStop, bool amberWarning) {

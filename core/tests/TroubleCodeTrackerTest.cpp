@@ -228,7 +228,8 @@ std::vector<TransferCase> TransferCases() {
       {"RequestToSendIgnored",
        {{TpCmId(3), {16, 14, 0, 2, 0xFF, 0xCA, 0xFE, 0x00}}, three[1], three[2]},
        {}},
-      {"ToClusterIgnored", Bam(3, kThreeMsg, 23), {}},
+      // The lamps follow a DM1 sent to the instrument cluster: so do the codes.
+      {"ToClusterFollowed", Bam(3, kThreeMsg, 23), kThree},
       {"ToEngineIgnored", Bam(3, kThreeMsg, 0), {}},
       // The announcement to the cluster opens a transfer of its own, which
       // stays under way.
@@ -391,6 +392,27 @@ TEST(SourceTime, SilentFor3SecondsMovesItsCodesToHistory) {
   EXPECT_EQ(past.lastSeenMs, 10'000u);
 }
 
+// During self-test no frame reaches the tracker, so no controller can be
+// heard: its silence counts only outside self-test.
+TEST(SourceTime, SelfTestDoesNotAgeTheCodes) {
+  Tracked t;
+  t.SetTime(1000);
+  t.Feed(Single(0, Message({{110, 3, 0, 5}})));
+  t.SetTime(2000);  // 1 s of silence
+  t.state.selfTest = 1;
+  t.SetTime(2000);
+  t.SetTime(60'000);
+  EXPECT_TRUE(t.codes.Reporting(0)) << "held back, not silent";
+  t.state.selfTest = 0;
+  t.SetTime(60'000);
+  t.SetTime(62'000);
+  EXPECT_TRUE(t.codes.Reporting(0)) << "3 s of silence in all";
+  t.SetTime(62'001);
+  EXPECT_FALSE(t.codes.Reporting(0));
+  ASSERT_EQ(t.codes.History().size(), 1u);
+  EXPECT_EQ(t.codes.History()[0].lastSeenMs, 1000u) << "the times shown do not move";
+}
+
 // A DM1 every second keeps the controller reporting through any number of
 // 3-second spans from its first one.
 TEST(SourceTime, RegularMessagesKeepItReporting) {
@@ -435,6 +457,66 @@ TEST(SourceTime, ActiveCodeKeepsItsFirstSeenAcrossMessages) {
   ASSERT_EQ(t.codes.Codes(0).size(), 2u);
   EXPECT_EQ(t.codes.Codes(0)[0].firstSeenMs, 1500u);
   EXPECT_EQ(t.codes.Codes(0)[1].firstSeenMs, 500u);
+}
+
+// A code that becomes active again leaves the history: the history holds only
+// codes not active now. The engine's DM1 as the window would see it: SPN 110
+// (0x6E) FMI 16 (0x10), OC 1 then 2, and between the two spells either a DM1
+// with no code or three seconds of silence.
+struct ReturnCase : NamedRow {
+  bool silence;  // else an empty DM1 at 2 s
+};
+
+class ActiveAgain : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ActiveAgain, LeavesTheHistoryAndKeepsItsTimes) {
+  Tracked t;
+  const Frame first = {Dm1Id(0), {0x04, 0xFF, 0x6E, 0x00, 0x10, 0x01, 0xFF, 0xFF}};
+  const Frame again = {Dm1Id(0), {0x04, 0xFF, 0x6E, 0x00, 0x10, 0x02, 0xFF, 0xFF}};
+  const Frame none = {Dm1Id(0), {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF}};
+  t.SetTime(1000);
+  t.Feed(first);
+  if (GetParam().silence) {
+    t.SetTime(4001);
+  } else {
+    t.SetTime(2000);
+    t.Feed(none);
+  }
+  ASSERT_EQ(t.codes.History().size(), 1u) << "gone for now";
+  const uint64_t historyChanges = t.codes.HistoryChanges();
+  t.SetTime(5000);
+  t.Feed(again);
+  EXPECT_EQ(t.CodesOf(0), (std::vector<Code>{{110, 16, 0, 2}}));
+  EXPECT_TRUE(t.codes.History().empty()) << "active again, so no longer earlier";
+  EXPECT_GT(t.codes.HistoryChanges(), historyChanges);
+  EXPECT_EQ(t.codes.Codes(0)[0].firstSeenMs, 1000u) << "first seen in its first spell";
+
+  t.SetTime(6000);
+  t.Feed(none);
+  ASSERT_EQ(t.codes.History().size(), 1u);
+  EXPECT_EQ(t.codes.History()[0].firstSeenMs, 1000u);
+  EXPECT_EQ(t.codes.History()[0].lastSeenMs, 5000u);
+  EXPECT_EQ(t.codes.History()[0].spells, 2u);
+}
+
+const ReturnCase kReturns[] = {{"AfterADm1WithoutIt", false}, {"AfterThreeSecondsOfSilence", true}};
+INSTANTIATE_TEST_SUITE_P(History, ActiveAgain, ::testing::ValuesIn(kReturns), RowName());
+
+// The millisecond counter wraps after about 49.7 days: a code first seen
+// before the wrap stays first seen then, whatever the numbers say.
+TEST(History, FirstSeenAcrossTheCounterWrap) {
+  Tracked t;
+  const Frame code = Single(0, Message({{110, 16, 0, 1}}));
+  const Frame none = Single(0, {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
+  const std::pair<uint32_t, Frame> steps[] = {
+      {0xFFFFF000u, code}, {0xFFFFF400u, none}, {0x00000100u, code}, {0x00000500u, none}};
+  for (const auto& [ms, frame] : steps) {
+    t.SetTime(ms);
+    t.Feed(frame);
+  }
+  ASSERT_EQ(t.codes.History().size(), 1u);
+  EXPECT_EQ(t.codes.History()[0].firstSeenMs, 0xFFFFF000u);
+  EXPECT_EQ(t.codes.History()[0].lastSeenMs, 0x00000100u);
 }
 
 TEST(History, HoldsItsCapacityAndDropsTheLeastRecentlySeen) {
