@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,25 +18,9 @@
 #include "core/DiagnosticLamps.h"
 #include "dash/ClockText.h"
 #include "dash/ResourceIds.h"
-#include "platform/paths/ProgramPaths.h"
-#include "platform/serial/PortBinding.h"
-#include "platform/serial/SerialControl.h"
 
 namespace dashvell {
 namespace {
-
-DashServices WithDefaults(DashServices s) {
-  if (!s.makeSerialControl) s.makeSerialControl = [] { return std::make_unique<SerialControl>(); };
-  if (!s.counter) s.counter = &SystemMillisecondCounter();
-  if (!s.clock) s.clock = &SystemLocalClock();
-  if (!s.showWarning) {
-    s.showWarning = [](QWidget* parent, const QString& caption, const QString& text) {
-      QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
-      box.exec();
-    };
-  }
-  return s;
-}
 
 QString Latin1(const std::string& s) {
   return QString::fromLatin1(s.data(), qsizetype(s.size()));
@@ -47,22 +30,12 @@ QString Latin1(const std::string& s) {
 
 CDashDlg::CDashDlg(DashServices services, QWidget* parent)
     : QDialog(parent),
-      services_(WithDefaults(std::move(services))),
+      services_(WithSystemServices(std::move(services))),
       controls_(CreateTemplateControls(DashTemplate(), this)),
-      serialControl_(services_.makeSerialControl()),
       icon_(AppIcon()),
       portDlg_(this),
-      dispatch_(state_),
-      stream_(state_, dispatch_),
-      sink_(stream_, services_.counter),
-      commands_(state_, comm_, *services_.counter),
-      link_(state_, comm_, commands_, *this, sink_),
-      selfTest_(state_, commands_),
-      refresh_(state_, panel_),
-      housekeeping_(state_, commands_, selfTest_, *services_.clock, *this,
-                    [this] { settings_.SaveSettings(state_); }),
-      timers_(state_, refresh_, housekeeping_, *this) {
-  controls_.controls[kIdcSerialComm] = serialControl_.get();
+      dashboard_(services_, *this, *this, [this](const std::function<void()>& h) { Guarded(h); }) {
+  controls_.controls[kIdcSerialComm] = &dashboard_.serialControl();
   setWindowTitle(QString::fromLatin1(kDashCaption));
   // A window of its own with a title bar, the window menu and a minimize
   // box; fixed in size.
@@ -74,14 +47,12 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
   // The refresh cycle writes the wrappers in the panel map's order.
   for (const InstrumentSlot& slot : InstrumentSlots()) {
     [[maybe_unused]] const bool placed = std::visit(
-        [this, &slot](auto* wrapper) { return panel_.Place(slot.id, wrapper); }, slot.wrapper);
+        [this, &slot](auto* wrapper) { return dashboard_.panel().Place(slot.id, wrapper); },
+        slot.wrapper);
     assert(placed && "an instrument wrapper the panel map does not know");
   }
-  assert(panel_.Complete() && "an instrument of the panel map without its wrapper");
+  assert(dashboard_.panel().Complete() && "an instrument of the panel map without its wrapper");
 
-  serialControl_->SetEventSink([this](DispId event) {
-    if (event == CMSComm::kNotifyEvent) Guarded([this] { OnSerialEvent(); });
-  });
   ConnectHandlers();
   auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   connect(menuKey, &QShortcut::activated, this,
@@ -104,8 +75,6 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
 CDashDlg::~CDashDlg() {
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
   troubleDlg_.reset();
-  // The serial control goes before the wrappers and the logic that point at it.
-  serialControl_->SetEventSink({});
 }
 
 // One row per wrapper, in the members' declared order; the lamps are declared
@@ -165,11 +134,11 @@ void CDashDlg::ConnectHandlers() {
   };
   // The window's message map, in its order.
   onClick(kIdcExit, &CDashDlg::OnExit);
-  onClickDo(kIdcSelfTest, [this] { selfTest_.ToggleSelfTest(); });
-  onClickDo(kIdcTripReset, [this] { housekeeping_.RequestTripReset(); });
-  onClickDo(kIdcChangePort, [this] { WatchingThePort([this] { link_.OnChangePort(); }); });
-  onClickDo(kIdcConnect, [this] { WatchingThePort([this] { link_.OnConnect(); }); });
-  onClickDo(kIdcDisconnect, [this] { WatchingThePort([this] { link_.OnDisconnect(); }); });
+  onClickDo(kIdcSelfTest, [this] { dashboard_.ToggleSelfTest(); });
+  onClickDo(kIdcTripReset, [this] { dashboard_.RequestTripReset(); });
+  onClickDo(kIdcChangePort, [this] { dashboard_.OnChangePort(); });
+  onClickDo(kIdcConnect, [this] { dashboard_.OnConnect(); });
+  onClickDo(kIdcDisconnect, [this] { dashboard_.OnDisconnect(); });
   onClick(kIdcVoltFromCan, &CDashDlg::OnSelectCan);
   onClick(kIdcVoltFromAdc, &CDashDlg::OnSelectAdc);
 }
@@ -201,7 +170,7 @@ void CDashDlg::OnInitDialog() {
   aboutInMenu_ = kAboutMenuText[0] != '\0';
   setWindowIcon(icon_);
 
-  ResetForStartUp(state_);
+  dashboard_.ResetForStartUp();
 
   clockText_ = FormatClockText(services_.clock->Now());
 
@@ -213,12 +182,10 @@ void CDashDlg::OnInitDialog() {
   for (const TimerEntry& timer : kDashTimers)
     timerIds_[startTimer(timer.periodMs, Qt::PreciseTimer)] = timer.id;
 
-  state_.settingsDirty = 0;
-  settings_.LoadSettings(state_);
-  radioValue_ = state_.voltFromCan != 0 ? 0 : 1;
+  dashboard_.LoadSettings();
+  radioValue_ = dashboard_.state().voltFromCan != 0 ? 0 : 1;
 
-  state_.portOpen = 0;
-  Guarded([this] { WatchingThePort([this] { link_.OpenGatewayPort(); }); });
+  dashboard_.OpenConfiguredPort();
 
   // Keyboard focus starts on the first tab stop, the Reset button.
   if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
@@ -227,7 +194,7 @@ void CDashDlg::OnInitDialog() {
 void CDashDlg::DoDataExchange(bool saveAndValidate) {
   if (!attached_) {
     attached_ = true;
-    comm_.Attach(controls_.controls.at(kIdcSerialComm));
+    dashboard_.comm().Attach(controls_.controls.at(kIdcSerialComm));
     for (const InstrumentSlot& slot : InstrumentSlots()) {
       Control* control = controls_.controls.at(slot.id);
       std::visit([control](CControlWrapper* wrapper) { wrapper->Attach(control); }, slot.wrapper);
@@ -239,7 +206,7 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
   }
 
   if (saveAndValidate) {
-    state_.portName = portBox_->text().toLatin1().toStdString();
+    dashboard_.state().portName = portBox_->text().toLatin1().toStdString();
     clockText_ = clockBox_->text().toLatin1().toStdString();
     radioValue_ = radios_[0]->isChecked() ? 0 : radios_[1]->isChecked() ? 1 : -1;
     return;
@@ -251,7 +218,7 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
     const QLatin1StringView wanted(text.data(), qsizetype(text.size()));
     if (box->text() != wanted) box->setText(wanted);
   };
-  show(portBox_, state_.portName);
+  show(portBox_, dashboard_.state().portName);
   show(clockBox_, clockText_);
   if (radios_[0]->isChecked() == (radioValue_ == 0) &&
       radios_[1]->isChecked() == (radioValue_ == 1))
@@ -315,35 +282,12 @@ void CDashDlg::OnExit() {
 }
 
 void CDashDlg::OnTimer(int id) {
-  // Without bytes the trouble codes still age: the time goes in on every
-  // pass, not only with a read.
-  stream_.SetTime(services_.counter->Now());
-  timers_.OnTimer(id);
+  dashboard_.OnTimer(id);
   UpdateLampTips();
-  if (id == kHousekeepingTimerId)
-    silentDevice_.Check(services_.counter->Now(), dispatch_.FramesDecoded());
-}
-
-void CDashDlg::WatchingThePort(const std::function<void()>& operation) {
-  struct Afterwards {
-    CDashDlg* dlg;
-    ~Afterwards() {
-      VehicleState& s = dlg->state_;
-      if (!s.portOpen) {
-        dlg->silentDevice_.Closed();
-      } else {
-        const int16_t port = PortNumberFor(s.portName);
-        dlg->silentDevice_.Opened(dlg->services_.counter->Now(), dlg->dispatch_.FramesDecoded(),
-                                  "COM" + std::to_string(port) + " (" +
-                                      DescribePort(DataDirectory(), port).device.string() + ")");
-      }
-    }
-  } afterwards{this};
-  operation();
 }
 
 void CDashDlg::UpdateLampTips() {
-  const TroubleCodeTracker& codes = dispatch_.Codes();
+  const TroubleCodeTracker& codes = dashboard_.dispatch().Codes();
   if (codes.Changes() == tipsChanges_) return;
   tipsChanges_ = codes.Changes();
   for (const Dm1Lamp& lamp : dm1Lamps_) {
@@ -354,8 +298,9 @@ void CDashDlg::UpdateLampTips() {
 void CDashDlg::OpenTroubleCodes(int address) {
   if (!troubleDlg_) {
     troubleDlg_ = std::make_unique<CTroubleDlg>(
-        TroubleSources{dispatch_.Codes(), dispatch_, stream_, commands_, state_, *services_.counter,
-                       *services_.clock, &silentDevice_},
+        TroubleSources{dashboard_.dispatch().Codes(), dashboard_.dispatch(), dashboard_.stream(),
+                       dashboard_.commands(), dashboard_.state(), *services_.counter,
+                       *services_.clock, &dashboard_.silentDevice()},
         this);
   }
   if (address >= 0) troubleDlg_->SelectController(uint8_t(address));
@@ -368,29 +313,23 @@ bool CDashDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (const Dm1Lamp& lamp : dm1Lamps_) {
-      if (lamp.widget == watched && state_.*lamp.flag)
-        OpenTroubleCodes(LampGroupController(dispatch_.Codes(), lamp.group));
+      if (lamp.widget == watched && dashboard_.state().*lamp.flag)
+        OpenTroubleCodes(LampGroupController(dashboard_.dispatch().Codes(), lamp.group));
     }
   }
   return QDialog::eventFilter(watched, event);
 }
 
 void CDashDlg::OnSelectCan() {
-  state_.voltFromCan = 1;
-  state_.settingsDirty = 1;
+  dashboard_.SelectVoltmeterSource(true);
   radioValue_ = 0;
   PushDataToControls();
 }
 
 void CDashDlg::OnSelectAdc() {
-  state_.voltFromCan = 0;
-  state_.settingsDirty = 1;
+  dashboard_.SelectVoltmeterSource(false);
   radioValue_ = 1;
   PushDataToControls();
-}
-
-void CDashDlg::OnSerialEvent() {
-  link_.OnSerialEvent();
 }
 
 void CDashDlg::timerEvent(QTimerEvent* event) {

@@ -1,6 +1,7 @@
-// The dashboard window: owns every control's wrapper, the vehicle state, the
-// settings file and the port dialog for the whole run, and routes the timers,
-// the serial control's event and the operator's buttons to their handlers.
+// The dashboard window: owns every control and its wrapper, the port dialog
+// and the Trouble Codes window for the whole run, shows what the dashboard
+// (its composition root, app/Dashboard.h) writes, and forwards its timers and
+// the operator's buttons to it.
 #pragma once
 
 #include <QDialog>
@@ -15,47 +16,22 @@
 
 #include "app/CPortDlg.h"
 #include "app/CTroubleDlg.h"
+#include "app/Dashboard.h"
 #include "app/TemplateControls.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
-#include "dash/DashPanel.h"
-#include "dash/DashTimers.h"
 #include "dash/DashWindow.h"
-#include "dash/HousekeepingCycle.h"
 #include "dash/Instruments.h"
 #include "dash/PanelMap.h"
-#include "dash/RefreshCycle.h"
-#include "dash/SelfTest.h"
-#include "link/ByteSink.h"
-#include "link/CMSComm.h"
-#include "link/GatewayCommands.h"
-#include "link/GatewayLink.h"
 #include "link/LinkWindow.h"
-#include "link/SilentDeviceWatch.h"
-#include "platform/clocks/LocalClock.h"
-#include "platform/clocks/MillisecondCounter.h"
-#include "platform/seam/Control.h"
-#include "settings/SettingsFile.h"
 
 class QLineEdit;
 class QMenu;
 class QRadioButton;
 
 namespace dashvell {
-
-// What the window takes from the system; tests put fakes in.
-struct DashServices {
-  // Makes the serial control (kIdcSerialComm); by default the one on the real
-  // ports.
-  std::function<std::unique_ptr<Control>()> makeSerialControl;
-  MillisecondCounter* counter = nullptr;  // null: the system's
-  LocalClock* clock = nullptr;            // null: the system's
-  // Shows a modal warning box and returns when it is closed; by default a
-  // QMessageBox with an OK button and an exclamation icon.
-  std::function<void(QWidget* parent, const QString& caption, const QString& text)> showWarning;
-};
 
 // Window-menu command ids, as the platform numbers them.
 enum SysCommand : unsigned {
@@ -85,7 +61,6 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void OnTimer(int id);
   void OnSelectCan();
   void OnSelectAdc();
-  void OnSerialEvent();
 
   // LinkWindow and DashWindow.
   void PushDataToControls() override;
@@ -104,12 +79,13 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // One line about the link when it needs saying (an open port whose device
   // has sent no record since the stream start), else empty; the Trouble
   // Codes window shows it as its link section's status line.
-  const std::string& linkStatusLine() const { return silentDevice_.Line(); }
+  const std::string& linkStatusLine() const { return dashboard_.silentDevice().Line(); }
 
   // For the tests and the screenshot tool.
-  VehicleState& state() { return state_; }
-  const ReceiveStream& stream() const { return stream_; }
-  const FrameDispatch& dispatch() const { return dispatch_; }
+  Dashboard& dashboard() { return dashboard_; }
+  VehicleState& state() { return dashboard_.state(); }
+  const ReceiveStream& stream() const { return dashboard_.stream(); }
+  const FrameDispatch& dispatch() const { return dashboard_.dispatch(); }
   const std::string& clockText() const { return clockText_; }
   int32_t radioValue() const { return radioValue_; }
   QWidget* item(int id) const;
@@ -122,7 +98,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // `address` selected when one is given.
   void OpenTroubleCodes(int address = -1);
   CTroubleDlg* troubleCodes() const { return troubleDlg_.get(); }
-  const TroubleCodeTracker& codes() const { return dispatch_.Codes(); }
+  const TroubleCodeTracker& codes() const { return dashboard_.dispatch().Codes(); }
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -143,20 +119,15 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::array<InstrumentSlot, kPanelInstrumentCount> InstrumentSlots();
 
   void ConnectHandlers();
-  // Runs a port operation of the link, then tells the silent-device watch
-  // whether the port is open now, even when the operation failed.
-  void WatchingThePort(const std::function<void()>& operation);
   void ShowWindowMenu(const QPoint& globalPos);
   // The DM1 lamps' tooltips, when the tracker changed.
   void UpdateLampTips();
 
   DashServices services_;
   TemplateControls controls_;
-  std::unique_ptr<Control> serialControl_;
 
-  // The members the window is known by, in this order; InstrumentSlots()
+  // The wrappers the window is known by, in this order; InstrumentSlots()
   // gives each wrapper's control.
-  CMSComm comm_;
   std::array<CiAngularGaugeX, 6> gauges_;
   std::array<CiAnalogDisplayX, 7> displaysA_;
   std::array<CiOdometerX, 2> odometers_;
@@ -165,23 +136,12 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::array<CiLedRectangleX, 8> lamps_;
   std::array<CiAnalogDisplayX, 7> displaysB_;
   int32_t radioValue_ = -1;
-  VehicleState state_;
   QIcon icon_;
-  CSettingsFile settings_;
   CPortDlg portDlg_;
 
-  // The logic the handlers forward to.
-  FrameDispatch dispatch_;
-  ReceiveStream stream_;
-  ReceiveStreamSink sink_;
-  GatewayCommands commands_;
-  GatewayLink link_;
-  SelfTest selfTest_;
-  DashPanel panel_;
-  RefreshCycle refresh_;
-  HousekeepingCycle housekeeping_;
-  DashTimers timers_;
-  SilentDeviceWatch silentDevice_;
+  // The logic the handlers forward to; after the wrappers, which its panel
+  // points at, so that it goes first.
+  Dashboard dashboard_;
 
   bool attached_ = false;
   // The controls the data exchange reads and writes, found once with the

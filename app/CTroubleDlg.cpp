@@ -13,16 +13,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 #include "app/PlainTextDelegate.h"
 #include "app/TextTableModel.h"
 #include "core/j1939/Names.h"
-#include "link/GatewayLink.h"
 #include "platform/instruments/LedRectangle.h"
-#include "platform/paths/ProgramPaths.h"
-#include "platform/serial/SerialDevicePath.h"
 
 namespace dashvell {
 namespace {
@@ -41,19 +36,6 @@ const DmLamp kDmLamps[] = {
     {&j1939::kRedStopLamp, {"Red Stop", colors::kRed, colors::kBlack, 11}},
     {&j1939::kAmberWarningLamp, {"Amber", colors::kYellow, colors::kBlack, 11}},
     {&j1939::kProtectLamp, {"Protect", colors::kYellow, colors::kBlack, 11}},
-};
-
-// The link tab's counters, in the order shown.
-const char* const kLinkCaptions[] = {
-    "Port",
-    "Device",
-    "Link",
-    "Decoded records per second (5 s)",
-    "Bytes per second (5 s)",
-    "Windows that passed the checksum",
-    "Seconds since the last frame",
-    "Voltage replies",
-    "Commands sent",
 };
 
 QTableView* MakeTable(TextTableModel* model, QWidget* parent) {
@@ -78,7 +60,12 @@ QTableView* MakeTable(TextTableModel* model, QWidget* parent) {
 }  // namespace
 
 CTroubleDlg::CTroubleDlg(const TroubleSources& sources, QWidget* parent)
-    : QDialog(parent), src_(sources), tabs_(new QTabWidget(this)), timer_(new QTimer(this)) {
+    : QDialog(parent),
+      src_(sources),
+      link_({sources.stream, sources.dispatch, sources.commands, sources.state,
+             sources.silentDevice}),
+      tabs_(new QTabWidget(this)),
+      timer_(new QTimer(this)) {
   setWindowTitle(QString::fromLatin1(kTroubleCodesTitle));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(false);
@@ -207,7 +194,7 @@ QWidget* CTroubleDlg::BuildCodesTab() {
 QWidget* CTroubleDlg::BuildLinkTab() {
   auto* page = new QWidget;
   auto* form = new QFormLayout;
-  for (const char* caption : kLinkCaptions) {
+  for (const char* caption : LinkStatus::Captions()) {
     auto* value = new QLabel(page);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(tr(caption) + ':', value);
@@ -318,49 +305,13 @@ void CTroubleDlg::RebuildHistory(const TimeBase& base) {
 }
 
 void CTroubleDlg::UpdateLink(uint32_t nowMs) {
-  const ReceiveStream& rx = src_.stream;
-  const FrameDispatch& frames = src_.dispatch;
-  const VehicleState& s = src_.state;
-  // The rates and the device's path once a second: the path costs a look
-  // at the file system.
-  if (!sampled_ || nowMs - lastSampleMs_ >= 1000) {
-    rates_.Sample(nowMs, frames.FramesDecoded(), rx.BytesReceived());
-    lastSampleMs_ = nowMs;
-    sampled_ = true;
-    const std::filesystem::path device =
-        SerialDevicePath(DataDirectory(), PortNumberFor(s.portName));
-    std::error_code ec;
-    deviceText_ = QString::fromStdString(device.string());
-    if (std::filesystem::is_symlink(device, ec)) {
-      deviceText_ += " -> " + QString::fromStdString(std::filesystem::read_symlink(device, ec));
-    }
+  link_.Update(nowMs);
+  const std::vector<std::string>& values = link_.Values();
+  for (size_t i = 0; i < linkValues_.size() && i < values.size(); ++i) {
+    const QString text = Text(values[i]);
+    if (linkValues_[i].second->text() != text) linkValues_[i].second->setText(text);
   }
-  const bool framesSeen = frames.FramesDecoded() > 0;
-  const double since = double(nowMs - frames.LastFrameMs()) / 1000.0;
-  QString state = !s.portOpen ? tr("closed") : s.linkLost ? tr("open, no frames") : tr("open");
-  if (s.selfTest) state += tr(", self-test");
-
-  const QString values[] = {
-      QString::fromStdString(s.portName),
-      deviceText_,
-      state,
-      QString::number(rates_.RecordsPerSecond(), 'f', 1),
-      QString::number(rates_.BytesPerSecond(), 'f', 0),
-      QString::number(rx.WindowsPassed()),
-      framesSeen ? QString::number(since, 'f', 1) : tr("no frame yet"),
-      QString::number(rx.VoltageReplies()),
-      QString::number(src_.commands.CommandsSent()),
-  };
-  for (size_t i = 0; i < linkValues_.size(); ++i) {
-    if (linkValues_[i].second->text() != values[i]) linkValues_[i].second->setText(values[i]);
-  }
-  const std::string silent = src_.silentDevice ? src_.silentDevice->Line() : std::string();
-  const QString status = !silent.empty() ? QString::fromStdString(silent)
-                         : !s.portOpen   ? tr("The port is closed.")
-                         : s.selfTest    ? tr("Self-test: frames are not decoded.")
-                         : !framesSeen   ? tr("Waiting for the first frame.")
-                         : since >= 1.0  ? tr("No frame for %1 s.").arg(since, 0, 'f', 1)
-                                         : tr("Receiving frames.");
+  const QString status = Text(link_.StatusLine());
   if (linkStatus_->text() != status) linkStatus_->setText(status);
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/LinkRates.h"
+#include "app/LinkStatus.h"
 #include "app/TroubleCodeText.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
@@ -90,6 +90,7 @@ class CTroubleDlg : public QDialog {
   void UpdateLink(uint32_t nowMs);
 
   TroubleSources src_;
+  LinkStatus link_;
   QTabWidget* tabs_;
   QListWidget* controllers_ = nullptr;
   QLabel* heading_ = nullptr;
@@ -111,10 +112,6 @@ class CTroubleDlg : public QDialog {
   TimeBase historyBase_;
   uint64_t shownChanges_ = UINT64_MAX;
   uint64_t shownHistory_ = UINT64_MAX;
-  QString deviceText_;
-  LinkRates rates_;
-  uint32_t lastSampleMs_ = 0;
-  bool sampled_ = false;
 };
 
 }  // namespace dashvell
