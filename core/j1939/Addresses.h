@@ -13,6 +13,13 @@ inline constexpr uint8_t kBrakesAddress = 11;             // brakes, system cont
 inline constexpr uint8_t kInstrumentClusterAddress = 23;  // instrument cluster #1
 // Off-board diagnostic-service tool #1: where a PC on the bus sends from.
 inline constexpr uint8_t kServiceToolAddress = 249;
+// The rest of the global addresses below the null address, where a service
+// tool that cannot have 249 may claim one: off-board diagnostic-service tool
+// #2, on-board data logger, experimental use, OEM use.
+inline constexpr uint8_t kServiceTool2Address = 250;
+inline constexpr uint8_t kDataLoggerAddress = 251;
+inline constexpr uint8_t kExperimentalAddress = 252;
+inline constexpr uint8_t kOemAddress = 253;
 // The null address: a controller that could not claim an address of its
 // own sends from it.
 inline constexpr uint8_t kNullAddress = 254;

@@ -33,6 +33,9 @@ inline constexpr ParameterGroup kDm1{65226, "DM1", 6};  // active diagnostic tro
 inline constexpr ParameterGroup kRequest{59904, "RQST", 6};
 inline constexpr ParameterGroup kTpCm{60416, "TP.CM", 7};  // transport connection management
 inline constexpr ParameterGroup kTpDt{60160, "TP.DT", 7};  // transport data transfer
+// Network management (J1939-81): a controller's NAME from the address it
+// claims; from the null address it says it could claim none.
+inline constexpr ParameterGroup kAddressClaimed{60928, "ACL", 6};
 
 // Busy on a truck's bus, not shown by the panel.
 inline constexpr ParameterGroup kEbc1{61441, "EBC1", 6};  // electronic brake controller 1
@@ -40,8 +43,9 @@ inline constexpr ParameterGroup kEtc1{61442, "ETC1", 3};  // electronic transmis
 inline constexpr ParameterGroup kTco1{65132, "TCO1", 3};  // tachograph
 
 inline constexpr const ParameterGroup* kParameterGroups[] = {
-    &kEec2, &kEec1, &kVd, &kHours, &kEt1,     &kEflP1, &kCcvs, &kLfe,  &kIc1,  &kVep1,
-    &kTrf1, &kDd,   &kOi, &kDm1,   &kRequest, &kTpCm,  &kTpDt, &kEbc1, &kEtc1, &kTco1,
+    &kEec2,    &kEec1, &kVd,   &kHours,          &kEt1,  &kEflP1, &kCcvs,
+    &kLfe,     &kIc1,  &kVep1, &kTrf1,           &kDd,   &kOi,    &kDm1,
+    &kRequest, &kTpCm, &kTpDt, &kAddressClaimed, &kEbc1, &kEtc1,  &kTco1,
 };
 
 // PDU format (PF) 240 and above: broadcast groups whose PDU specific byte is a
