@@ -128,9 +128,9 @@ std::string GeneratedDbc(const DbcShape& shape) {
   w.Line("BU_: Engine Transmission Brakes Cab");
   w.Line("VAL_TABLE_ Status 3 \"not available\" 2 \"error\" 1 \"on\" 0 \"off\" ;");
   w.Line();
-  for (int i = 0; i < shape.messages; ++i) WriteMessage(w, i);
+  for (int i = shape.first; i < shape.first + shape.messages; ++i) WriteMessage(w, i);
 
-  for (int i = 0; i < shape.messages; ++i) {
+  for (int i = shape.first; i < shape.first + shape.messages; ++i) {
     w.Line("CM_ BO_ " + Raw(i) + " \"Message " + std::to_string(i) +
            ", \\\"quoted\\\" at 20 °C\";");
     w.Line("CM_ SG_ " + Raw(i) + " " + SignalName(i, 0) + " \"First signal of message " +
@@ -142,7 +142,7 @@ std::string GeneratedDbc(const DbcShape& shape) {
   w.Line("BA_DEF_DEF_  \"GenMsgCycleTime\" 1000;");
   w.Line("BA_DEF_DEF_  \"SPN\" 0;");
   w.Line("BA_DEF_DEF_  \"VFrameFormat\" \"J1939PG\";");
-  for (int i = 0; i < shape.messages; ++i) {
+  for (int i = shape.first; i < shape.first + shape.messages; ++i) {
     if (i % 5 != 0)
       w.Line("BA_ \"GenMsgCycleTime\" BO_ " + Raw(i) + " " + std::to_string(10 * (1 + i % 10)) +
              ";");
@@ -152,7 +152,7 @@ std::string GeneratedDbc(const DbcShape& shape) {
              std::to_string(1000 + i * kGeneratedSignalsPerMessage + k) + ";");
     }
   }
-  for (int i = 0; i < shape.messages; ++i) {
+  for (int i = shape.first; i < shape.first + shape.messages; ++i) {
     const Slot* slots = Floating(i) ? kFloating : kPlain;
     for (int k = 0; k < kGeneratedSignalsPerMessage; ++k) {
       if (slots[k].length != 2) continue;
@@ -160,7 +160,7 @@ std::string GeneratedDbc(const DbcShape& shape) {
              " 3 \"not available\" 2 \"error\" 1 \"on\" 0 \"off\" ;");
     }
   }
-  for (int i = 0; i < shape.messages; ++i) {
+  for (int i = shape.first; i < shape.first + shape.messages; ++i) {
     if (!Floating(i)) continue;
     w.Line("SIG_VALTYPE_ " + Raw(i) + " " + SignalName(i, 0) + " : 1;");
     w.Line("SIG_VALTYPE_ " + Raw(i) + " " + SignalName(i, 1) + " : 2;");

@@ -13,6 +13,7 @@ namespace dashvell::dbc {
 
 struct DbcShape {
   int messages = 2000;
+  int first = 0;        // the index of the first message (small files of chosen kinds)
   bool crlf = false;    // lines end in CR LF
   bool latin1 = false;  // "°C" written as Latin-1, not UTF-8
 };
