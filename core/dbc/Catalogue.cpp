@@ -71,14 +71,28 @@ const j::Parameter* const kParameters[] = {
     &j::kFuelLevel1,
 };
 
-const j::StatusField* const kStatusFields[] = {
-    &j::kCruiseControlActive, &j::kWaterInFuelIndicator, &j::kProtectLamp,
-    &j::kAmberWarningLamp,    &j::kRedStopLamp,          &j::kMalfunctionIndicatorLamp,
+// A status field with the texts of its states 00 and 01 (10 and 11 are
+// J1939's error and not available, which every 2-bit signal reads as such).
+struct StatusRow {
+  const j::StatusField& field;
+  const char* zero;
+  const char* one;
 };
 
-// A two-bit status: 00 off, 01 on (10 and 11 are J1939's error and not
-// available, which every 2-bit signal reads as such).
-constexpr uint64_t kStatusLength = 2;
+const StatusRow kStatusFields[] = {
+    {j::kCruiseControlActive, "off", "on"},
+    {j::kWaterInFuelIndicator, "off", "on"},
+    {j::kProtectLamp, "off", "on"},
+    {j::kAmberWarningLamp, "off", "on"},
+    {j::kRedStopLamp, "off", "on"},
+    {j::kMalfunctionIndicatorLamp, "off", "on"},
+    {j::kFlashProtectLamp, "slow flash", "fast flash"},
+    {j::kFlashAmberWarningLamp, "slow flash", "fast flash"},
+    {j::kFlashRedStopLamp, "slow flash", "fast flash"},
+    {j::kFlashMalfunctionIndicatorLamp, "slow flash", "fast flash"},
+};
+
+constexpr uint32_t kStatusLength = 2;
 
 // A signal name from the SPN's name: its letters and digits
 // ("Wheel-Based Vehicle Speed" is WheelBasedVehicleSpeed).
@@ -110,12 +124,13 @@ Signal SignalOf(const j::Parameter& p) {
   return s;
 }
 
-Signal SignalOf(const j::StatusField& f) {
+Signal SignalOf(const StatusRow& row) {
+  const j::StatusField& f = row.field;
   Signal s = Named(f.spn);
   s.startBit = uint32_t(f.byte - 1) * 8 + uint32_t(f.firstBit - 1);
   s.length = kStatusLength;
   s.maximum = 1;
-  s.values = {{0, "off"}, {1, "on"}};
+  s.values = {{0, row.zero}, {1, row.one}};
   return s;
 }
 
@@ -131,8 +146,8 @@ Database Build() {
     for (const j::Parameter* p : kParameters) {
       if (p->pgn == g.group.pgn) m.signals.push_back(SignalOf(*p));
     }
-    for (const j::StatusField* f : kStatusFields) {
-      if (f->pgn == g.group.pgn) m.signals.push_back(SignalOf(*f));
+    for (const StatusRow& row : kStatusFields) {
+      if (row.field.pgn == g.group.pgn) m.signals.push_back(SignalOf(row));
     }
     for (Signal& s : m.signals) s.decodable = PlaceSignal(s, m.size);
     db.Put(std::move(m));

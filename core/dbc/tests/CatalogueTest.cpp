@@ -10,7 +10,6 @@
 
 #include "core/dbc/Catalogue.h"
 #include "core/dbc/SignalDecoding.h"
-#include "core/dbc/tests/DbcTestHelpers.h"
 #include "core/j1939/ParameterGroups.h"
 #include "tests/support/NamedRows.h"
 
@@ -23,7 +22,7 @@ struct CatalogueCase : NamedRow {
   uint32_t canId;
   std::vector<uint8_t> data;
   const char* message;
-  const char* signal;
+  const char* signal;  // its name, or nullptr where the catalogue names no SPN
   uint32_t spn;
   double value;
   const char* unit;
@@ -129,9 +128,14 @@ TEST_P(Catalogue, DecodesLikeADbcFile) {
   const Match match = CatalogueDatabase().Find(c.canId);
   ASSERT_TRUE(match);
   EXPECT_EQ(match.message->name, c.message);
-  const Signal* s = testing::SignalNamed(match.message, c.signal);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->spn, c.spn);
+  const Signal* s = nullptr;
+  for (const Signal& candidate : match.message->signals) {
+    if (candidate.spn == c.spn) s = &candidate;
+  }
+  ASSERT_NE(s, nullptr) << "no SPN " << c.spn;
+  if (c.signal != nullptr) {
+    EXPECT_EQ(s->name, c.signal);
+  }
   EXPECT_EQ(s->unit, c.unit);
   ASSERT_TRUE(IsPresent(*match.message, *s, c.data));
   const DecodedSignal d = Evaluate(*s, c.data);
@@ -171,10 +175,10 @@ TEST(Catalogue, EveryGroupWithItsAcronymAndName) {
 }
 
 TEST(Catalogue, ThePanelsParametersAreThere) {
-  // The 20 parameters and 6 status fields the catalogue describes.
+  // The 20 parameters and 10 status fields the catalogue describes.
   size_t signals = 0;
   for (const Message& m : CatalogueDatabase().Messages()) signals += m.signals.size();
-  EXPECT_EQ(signals, 26u);
+  EXPECT_EQ(signals, 30u);
 }
 
 }  // namespace
