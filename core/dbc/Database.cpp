@@ -41,13 +41,18 @@ std::string Warning::ToString() const {
 }
 
 Match Database::Find(uint32_t canId) const {
-  const j1939::IdentifierFields f = j1939::ParseIdentifier(canId);
-  const uint32_t id = canId & kCanIdMask;
-  if (const auto* e = First(byIdentifier_, id))
+  if (const auto* e = First(byIdentifier_, canId & kCanIdMask))
     return {&messages_[e->second], MatchRule::kIdentifier};
-  if (const auto* e = First(byPgnAndSource_, f.pgn << 8 | f.sa))
+  const j1939::IdentifierFields f = j1939::ParseIdentifier(canId);
+  return FindGroup(f.pgn, f.sa);
+}
+
+Match Database::FindGroup(uint32_t pgn, uint8_t source) const {
+  // The PGN as an identifier from `source` would carry it, taken apart again.
+  pgn = j1939::PgnOf(J1939Id(0, pgn, source));
+  if (const auto* e = First(byPgnAndSource_, pgn << 8 | source))
     return {&messages_[e->second], MatchRule::kPgnAndSource};
-  if (const auto* e = First(byPgn_, f.pgn)) return {&messages_[e->second], MatchRule::kPgn};
+  if (const auto* e = First(byPgn_, pgn)) return {&messages_[e->second], MatchRule::kPgn};
   return {};
 }
 

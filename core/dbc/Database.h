@@ -131,6 +131,11 @@ class Database {
   // Cheap: binary searches of the index Reindex built. The pointer stays
   // valid until the database changes.
   Match Find(uint32_t canId) const;
+  // The same for a message that came by transport, which has a PGN and a
+  // sender but no identifier of its own: the first message with that PGN and
+  // source, else the first with that PGN. A PDU1 PGN's destination byte is
+  // ignored.
+  Match FindGroup(uint32_t pgn, uint8_t source) const;
 
   // What the reader and the catalogue build with. Put adds a message, or
   // replaces the one with the same identifier (and extended flag), and

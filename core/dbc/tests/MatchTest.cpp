@@ -73,6 +73,40 @@ TEST_P(Matching, ByJ1939Rules) {
 
 INSTANTIATE_TEST_SUITE_P(Match, Matching, ::testing::ValuesIn(kMatches), RowName());
 
+// A transport message has a PGN and a sender: the same rules without the
+// identifier.
+struct GroupCase : NamedRow {
+  uint32_t pgn;
+  uint8_t source;
+  const char* message;
+  MatchRule rule;
+};
+
+const GroupCase kGroups[] = {
+    {"PgnAndSource", 65265, 0, "FromZero", MatchRule::kPgnAndSource},
+    {"FirstWithThePgn", 65265, 0x55, "PgnFirst", MatchRule::kPgn},
+    // 61184 + 0x17: a PDU1 PGN announced with a destination byte.
+    {"Pdu1DestinationIgnored", 61184 + 0x17, 249, "PropA", MatchRule::kPgnAndSource},
+    {"UnknownPgn", 65266, 0, nullptr, MatchRule::kNone},
+};
+
+class GroupMatching : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupMatching, ByPgnAndSource) {
+  const GroupCase& c = GetParam();
+  const Database db = Loaded(kMessages);
+  const Match m = db.FindGroup(c.pgn, c.source);
+  EXPECT_EQ(m.rule, c.rule);
+  if (c.message == nullptr) {
+    EXPECT_FALSE(m);
+  } else {
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m.message->name, c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Match, GroupMatching, ::testing::ValuesIn(kGroups), RowName());
+
 TEST(Match, AnEmptyDatabaseMatchesNothing) {
   EXPECT_FALSE(Database().Find(0x18FEF100));
 }
