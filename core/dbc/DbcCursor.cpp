@@ -82,7 +82,17 @@ bool DbcCursor::Number(double& out) {
   if (begin < end && *begin == '+') ++begin;
   double value = 0;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond a double (files give text signals maxima such as 4.4E+481):
+    // infinity, or zero for a negative exponent, with the number's sign.
+    const std::string_view number(begin, size_t(ptr - begin));
+    const size_t e = number.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+    value = tiny ? 0.0 : HUGE_VAL;
+    if (!number.empty() && number[0] == '-') value = -value;
+  } else if (ec != std::errc()) {
+    return false;
+  }
   out = value;
   pos_ = size_t(ptr - text_.data());
   return true;

@@ -34,7 +34,8 @@ class DbcCursor {
   std::string_view Word();
   // A decimal whole number (or hexadecimal after 0x) that fits 64 bits.
   bool Unsigned(uint64_t& out);
-  // A decimal number as strtod reads it in the C locale, '+' allowed.
+  // A decimal number as strtod reads it in the C locale, '+' allowed; one
+  // beyond a double's range reads as infinity (or 0 when too small).
   bool Number(double& out);
   // A whole number for a value text: 64-bit signed, or unsigned above that
   // (kept as its 64 bits), or a decimal with no fraction ("3.0").

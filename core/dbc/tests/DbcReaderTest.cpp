@@ -4,6 +4,7 @@
 // one database, and the generated file the bench loads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -319,6 +320,22 @@ TEST_P(Warned, OnceWithItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DbcReader, Warned, ::testing::ValuesIn(kWarned), RowName());
+
+TEST(DbcReader, NumbersBeyondADoubleAreInfinite) {
+  // Text fields in real J1939 files give maxima far beyond a double.
+  const Database db = Loaded(R"(BO_ 2566844926 M: 200 X
+ SG_ Text : 0|1600@1+ (1,0) [-4.4E+481|4.446241647709404462001681407E+481] "" X
+ SG_ Tiny : 0|8@1+ (1E-400,0) [0|1] "" X
+)");
+  ASSERT_EQ(db.Warnings().size(), 1u) << WarningsText(db);
+  EXPECT_NE(db.Warnings()[0].text.find("1600 bits long"), std::string::npos);
+  const Message* m = MessageNamed(db, "M");
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->signals.size(), 2u);
+  EXPECT_EQ(m->signals[0].minimum, -HUGE_VAL);
+  EXPECT_EQ(m->signals[0].maximum, HUGE_VAL);
+  EXPECT_EQ(m->signals[1].factor, 0.0);
+}
 
 TEST(DbcReader, SignalsItCannotDecodeStayListed) {
   const Database db = Loaded(kWarned[0].text);
