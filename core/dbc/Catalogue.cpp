@@ -16,14 +16,14 @@ namespace {
 
 namespace j = j1939;
 
-// Each group the catalogue knows, with its name as J1939-71, -73 and -21
-// give it.
+// The name of each group the catalogue lists, as J1939-71, -73, -21 and
+// -81 give it.
 struct NamedGroup {
   const j::ParameterGroup& group;
   const char* name;
 };
 
-const NamedGroup kGroups[] = {
+const NamedGroup kGroupNames[] = {
     {j::kEec2, "Electronic Engine Controller 2"},
     {j::kEec1, "Electronic Engine Controller 1"},
     {j::kVd, "Vehicle Distance"},
@@ -41,10 +41,18 @@ const NamedGroup kGroups[] = {
     {j::kRequest, "Request"},
     {j::kTpCm, "Transport Protocol - Connection Management"},
     {j::kTpDt, "Transport Protocol - Data Transfer"},
+    {j::kAddressClaimed, "Address Claimed"},
     {j::kEbc1, "Electronic Brake Controller 1"},
     {j::kEtc1, "Electronic Transmission Controller 1"},
     {j::kTco1, "Tachograph"},
 };
+
+const char* GroupName(const j::ParameterGroup& group) {
+  for (const NamedGroup& g : kGroupNames) {
+    if (&g.group == &group) return g.name;
+  }
+  return "";
+}
 
 // The parameters and status fields the catalogue describes, in the order
 // of their groups' bytes.
@@ -136,18 +144,18 @@ Signal SignalOf(const StatusRow& row) {
 
 Database Build() {
   Database db;
-  for (const NamedGroup& g : kGroups) {
+  for (const j::ParameterGroup* g : j::kParameterGroups) {
     Message m;
-    m.id = j::IdentifierOf(g.group, j::kNullAddress);
+    m.id = j::IdentifierOf(*g, j::kNullAddress);
     m.extended = true;
-    m.name = g.group.acronym;
-    m.comment = g.name;
+    m.name = g->acronym;
+    m.comment = GroupName(*g);
     m.size = kMaxCanDataLength;
     for (const j::Parameter* p : kParameters) {
-      if (p->pgn == g.group.pgn) m.signals.push_back(SignalOf(*p));
+      if (p->pgn == g->pgn) m.signals.push_back(SignalOf(*p));
     }
     for (const StatusRow& row : kStatusFields) {
-      if (row.field.pgn == g.group.pgn) m.signals.push_back(SignalOf(row));
+      if (row.field.pgn == g->pgn) m.signals.push_back(SignalOf(row));
     }
     for (Signal& s : m.signals) s.decodable = PlaceSignal(s, m.size);
     db.Put(std::move(m));
