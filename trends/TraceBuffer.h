@@ -1,0 +1,143 @@
+// One trace's samples: a ring that keeps the newest kCapacity samples (an
+// hour at 100 samples a second, and a little more), each a time and a value
+// or a gap, with min/max/sum summaries of every 16, 256 and 4096 samples so
+// that a drawing or a span's figures never scan every sample.
+//
+// Contract: a sample's value holds from its time until the next sample, but
+// at most HoldMs(); after that the trace has no data (a gap) until the next
+// sample. A gap sample ("n/a", "error", no data) is never a value: it is in
+// no minimum, maximum or mean and draws nothing. Times only go forward: a
+// sample older than the newest is taken at the newest's time. Memory comes
+// in chunks of 4096 samples as the ring fills, then never again; pushing a
+// sample allocates nothing otherwise.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "trends/TrendTime.h"
+
+namespace dashvell::trends {
+
+// The columns of a drawing: `count` columns share [from, to] evenly, and a
+// time belongs to column floor((t - from) * count / (to - from)); `to`
+// itself is in the last column.
+struct TimeColumns {
+  TrendMs from = 0, to = 1;
+  int count = 1;
+
+  TrendMs Span() const { return to > from ? to - from : 1; }
+  // The column of `t`, which may lie outside 0 to count - 1.
+  int ColumnOf(TrendMs t) const;
+  // The first time of column `i` (i = count gives the end of the last one).
+  TrendMs Start(int i) const;
+};
+
+// The minimum, maximum, sum and count of the values (not the gaps) of some
+// samples. Empty when count is 0, and then min > max.
+struct Summary {
+  float min = std::numeric_limits<float>::infinity();
+  float max = -std::numeric_limits<float>::infinity();
+  double sum = 0;
+  uint32_t count = 0;
+
+  bool Empty() const { return count == 0; }
+  double Mean() const { return count ? sum / count : std::nan(""); }
+  void Add(float v) {
+    if (v != v) return;  // a gap
+    min = v < min ? v : min;
+    max = v > max ? v : max;
+    sum += v;
+    ++count;
+  }
+  void Merge(const Summary& s) {
+    min = s.min < min ? s.min : min;
+    max = s.max > max ? s.max : max;
+    sum += s.sum;
+    count += s.count;
+  }
+};
+
+class TraceBuffer {
+ public:
+  static constexpr size_t kChunkSamples = 4096;
+  // 88 chunks: 360,448 samples, one hour at 100 Hz and 4.5 s more.
+  static constexpr size_t kChunks = 88;
+  static constexpr size_t kCapacity = kChunkSamples * kChunks;
+  // Three periods of the slowest regular broadcast the panel decodes (1 s):
+  // a value not repeated for that long is missing, not steady.
+  static constexpr TrendMs kDefaultHoldMs = 3000;
+
+  struct Sample {
+    TrendMs t;
+    float value;  // not a number for a gap
+    bool IsGap() const { return value != value; }
+  };
+
+  // `chunks` lets a test wrap the ring quickly.
+  explicit TraceBuffer(TrendMs holdMs = kDefaultHoldMs, size_t chunks = kChunks);
+  ~TraceBuffer();
+  TraceBuffer(const TraceBuffer&) = delete;
+  TraceBuffer& operator=(const TraceBuffer&) = delete;
+
+  // A value at `t`; not a finite number is a gap.
+  void Push(TrendMs t, double value);
+  void PushGap(TrendMs t) { Push(t, std::nan("")); }
+
+  size_t Size() const { return size_; }
+  size_t Capacity() const { return capacity_; }
+  bool Empty() const { return size_ == 0; }
+  // Every sample ever pushed: changes whenever the trace does.
+  uint64_t Pushed() const { return pushed_; }
+  TrendMs HoldMs() const { return holdMs_; }
+  // Sample `i`, 0 the oldest kept. Needs i < Size().
+  Sample At(size_t i) const;
+  TrendMs OldestTime() const { return At(0).t; }
+  TrendMs NewestTime() const { return newest_; }
+  // The index of the first sample at or after `t` (Size() when none).
+  size_t LowerBound(TrendMs t) const;
+
+  // Whether sample `s` still shows its value at `at` (not before s.t).
+  bool Holds(const Sample& s, TrendMs at) const { return !s.IsGap() && at - s.t < holdMs_; }
+  // The value shown at `t`: the last sample at or before it, while it holds;
+  // nothing for a gap, an expired hold or a time before the first sample.
+  std::optional<float> ValueAt(TrendMs t) const;
+  // The values shown in [from, to]: the samples in it and the value held
+  // at `from`.
+  Summary Stats(TrendMs from, TrendMs to) const;
+  // For each column, the values shown in it (the samples that fall in it
+  // and the value held at its start): a column of only gaps stays empty.
+  // `out` has a place for each of the columns.count columns.
+  void Decimate(const TimeColumns& columns, std::span<Summary> out) const;
+
+  // What the trace holds in memory, for the footprint figure.
+  size_t MemoryBytes() const;
+
+ private:
+  static constexpr size_t kFan = 16;  // samples or nodes under one node
+  struct Chunk;
+
+  const float& ValueRef(size_t physical) const;
+  Summary Range(size_t first, size_t last) const;  // logical [first, last)
+  Summary PhysicalRange(size_t first, size_t last) const;
+  void Resummarise(size_t physical);
+  // Adds the value held at `at` from before sample `first`, LowerBound(at).
+  void AddHeld(Summary& s, size_t first, TrendMs at) const;
+  size_t Gallop(size_t from, TrendMs t) const;  // LowerBound at or after `from`
+
+  TrendMs holdMs_;
+  size_t capacity_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  size_t start_ = 0;  // physical index of the oldest sample
+  size_t size_ = 0;
+  uint64_t pushed_ = 0;
+  TrendMs newest_ = 0;
+};
+
+}  // namespace dashvell::trends
