@@ -175,16 +175,17 @@ Summary TraceBuffer::Stats(TrendMs from, TrendMs to) const {
   return s;
 }
 
-void TraceBuffer::Decimate(const TimeColumns& columns, std::span<Summary> out) const {
-  size_t i = LowerBound(columns.from);
-  const int n = std::min(columns.count, int(out.size()));
-  for (int c = 0; c < n; ++c) {
+void TraceBuffer::Decimate(const TimeColumns& columns, std::span<Summary> out, int first) const {
+  first = std::clamp(first, 0, columns.count);
+  const int last = std::min(columns.count, first + int(out.size()));
+  size_t i = LowerBound(columns.Start(first));
+  for (int c = first; c < last; ++c) {
     const TrendMs start = columns.Start(c);
-    const TrendMs end = c + 1 < n ? columns.Start(c + 1) : columns.to + 1;
+    const TrendMs end = c + 1 < columns.count ? columns.Start(c + 1) : columns.to + 1;
     const size_t j = Gallop(i, end);
     Summary s = Range(i, j);
     AddHeld(s, i, start);
-    out[size_t(c)] = s;
+    out[size_t(c - first)] = s;
     i = j;
   }
 }

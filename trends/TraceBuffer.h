@@ -113,8 +113,9 @@ class TraceBuffer {
   Summary Stats(TrendMs from, TrendMs to) const;
   // For each column, the values shown in it (the samples that fall in it
   // and the value held at its start): a column of only gaps stays empty.
-  // `out` has a place for each of the columns.count columns.
-  void Decimate(const TimeColumns& columns, std::span<Summary> out) const;
+  // `out` takes columns `first` to first + out.size() - 1 of columns.count:
+  // a partial repaint decimates only the columns it shows.
+  void Decimate(const TimeColumns& columns, std::span<Summary> out, int first = 0) const;
 
   // What the trace holds in memory, for the footprint figure.
   size_t MemoryBytes() const;
