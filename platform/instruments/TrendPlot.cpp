@@ -28,7 +28,7 @@ constexpr int kTimeAxisHeight = 18;
 constexpr int kTop = 4;
 constexpr int kRight = 12;
 constexpr int kLaneGap = 6;
-constexpr int kGridPixels = 28;  // value grid lines at least this far apart
+constexpr int kGridPixels = 34;  // value grid lines at least this far apart
 constexpr int kTimeGridPixels = 90;
 constexpr int kTickMinMs = 40;  // a live view moves at most 25 times a second
 constexpr int kTickMaxMs = 1000;
@@ -74,6 +74,7 @@ void TrendPlot::SetSpan(TrendMs span) {
   span = trends::NearestSpan(span);
   if (span == span_) return;
   span_ = span;
+  prepared_ = false;
   if (paused_) right_ = std::clamp(right_, std::min(now_, OldestKept() + span_), now_);
   update();
   emit viewChanged();
@@ -83,10 +84,12 @@ void TrendPlot::SetNow(TrendMs now) {
   if (now == now_) return;
   now_ = now;
   if (!paused_) {
+    prepared_ = false;
     update();
     if (cursorX_) emit cursorMoved();
   } else if (OldestKept() > LeftEdge()) {
     // The ring let go of samples the paused view shows.
+    prepared_ = false;
     update();
   }
 }
@@ -99,6 +102,7 @@ void TrendPlot::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   right_ = now_;
+  prepared_ = false;
   update();
   emit viewChanged();
 }
@@ -108,6 +112,7 @@ void TrendPlot::ScrollTo(TrendMs right) {
   if (paused_ && right == right_) return;
   paused_ = true;
   right_ = right;
+  prepared_ = false;
   update();
   emit viewChanged();
   emit cursorMoved();
@@ -154,6 +159,7 @@ QRect TrendPlot::LaneRect(int i) const {
 }
 
 ValueAxis TrendPlot::AxisOf(int i) const {
+  if (!prepared_) Prepare();
   const int a = AxisIndexOf(i);
   return a >= 0 ? axes_[size_t(a)].scale : ValueAxis{};
 }
@@ -168,6 +174,7 @@ int TrendPlot::Decimals(int i) const {
 }
 
 void TrendPlot::Invalidate() {
+  prepared_ = false;
   axes_.clear();
   axisOfTrace_.clear();
   static_.Invalidate();
@@ -176,7 +183,8 @@ void TrendPlot::Invalidate() {
 
 // The figures of the view and the axes they call for. An axis that changes
 // (a trace's values left its grid) rebuilds the static layer.
-void TrendPlot::Prepare() {
+void TrendPlot::Prepare() const {
+  prepared_ = true;
   const int n = int(traces_.size());
   stats_.resize(size_t(n));
   for (int i = 0; i < n; ++i) stats_[size_t(i)] = VisibleStats(i);
@@ -236,6 +244,7 @@ void TrendPlot::Prepare() {
 
 void TrendPlot::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  prepared_ = false;
   update();
 }
 
@@ -278,9 +287,11 @@ void TrendPlot::PaintStatic(QPainter& p) const {
         p.drawLine(QPointF(lane.left(), std::round(y) + 0.5),
                    QPointF(lane.right() + 1, std::round(y) + 0.5));
       }
+      // Inside the lane: the top and bottom labels are not cut.
+      const int top =
+          std::clamp(int(y) - fm.height() / 2, lane.top(), lane.bottom() + 1 - fm.height());
       p.setPen(axis.colour);
-      const QRect box(labelRight - kAxisWidth + 6, int(y) - fm.height() / 2, kAxisWidth - 6,
-                      fm.height());
+      const QRect box(labelRight - kAxisWidth + 6, top, kAxisWidth - 6, fm.height());
       p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, AxisLabel(v, decimals));
     }
     if (shared_) {
@@ -380,7 +391,7 @@ void TrendPlot::PaintTraces(QPainter& p, const QRect& dirty) {
   p.restore();
 }
 
-QString TrendPlot::ValueText(int trace, std::optional<float> v) const {
+QString TrendPlot::Reading(int trace, std::optional<double> v) const {
   if (!v) return QStringLiteral("--");
   QString text = AxisLabel(*v, Decimals(trace));
   const QString& unit = traces_[size_t(trace)].unit;
@@ -430,7 +441,7 @@ QRect TrendPlot::CursorBox(int x) const {
   int w = fm.horizontalAdvance(QStringLiteral("00:00:00.000"));
   for (int i = 0; i < int(traces_.size()); ++i) {
     w = std::max(w, fm.horizontalAdvance(traces_[size_t(i)].name + QStringLiteral(": ") +
-                                         ValueText(i, CursorValue(i))));
+                                         Reading(i, CursorValue(i))));
   }
   w += 16;
   const int h = (int(traces_.size()) + 1) * fm.height() + 8;
@@ -482,7 +493,7 @@ void TrendPlot::PaintCursor(QPainter& p) const {
     p.setPen(traces_[size_t(i)].colour);
     p.drawText(QRect(box.left() + 8, y, box.width() - 8, fm.height()),
                Qt::AlignLeft | Qt::AlignVCenter,
-               traces_[size_t(i)].name + QStringLiteral(": ") + ValueText(i, CursorValue(i)));
+               traces_[size_t(i)].name + QStringLiteral(": ") + Reading(i, CursorValue(i)));
   }
 }
 

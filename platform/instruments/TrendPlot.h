@@ -84,6 +84,8 @@ class TrendPlot : public QWidget {
   void SetCursorX(std::optional<int> x);
   // The decimals a trace's readouts use, from its axis.
   int Decimals(int i) const;
+  // "12.3 psi" in trace `i`'s decimals and unit; "--" for none (a gap).
+  QString Reading(int i, std::optional<double> v) const;
   // Where the traces are drawn, in logical pixels.
   QRect PlotArea() const;
   QRect LaneRect(int i) const;
@@ -117,7 +119,9 @@ class TrendPlot : public QWidget {
     bool operator==(const Axis&) const = default;
   };
 
-  void Prepare();
+  // The figures of the view and the axes they call for, worked out again
+  // when the view moved or the traces or the layout changed.
+  void Prepare() const;
   void Invalidate();
   void PaintStatic(QPainter& p) const;
   void PaintTimeGrid(QPainter& p, const QRect& dirty) const;
@@ -130,7 +134,6 @@ class TrendPlot : public QWidget {
   trends::TrendMs TimeAtX(double x) const;
   double XAtTime(trends::TrendMs t) const;
   trends::TrendMs OldestKept() const;
-  QString ValueText(int trace, std::optional<float> v) const;
 
   std::vector<Trace> traces_;
   bool shared_ = false;
@@ -140,11 +143,12 @@ class TrendPlot : public QWidget {
   bool paused_ = false;
   trends::WallClockBase wall_;
 
-  std::vector<trends::Summary> stats_;
-  std::vector<Axis> axes_;        // a lane's each, or a unit's each
-  std::vector<int> axisOfTrace_;  // index into axes_
-  std::vector<Axis> staticAxes_;  // the axes the static layer shows
-  LayerCache static_{QColor(0, 0, 0)};
+  mutable bool prepared_ = false;
+  mutable std::vector<trends::Summary> stats_;
+  mutable std::vector<Axis> axes_;        // a lane's each, or a unit's each
+  mutable std::vector<int> axisOfTrace_;  // index into axes_
+  mutable std::vector<Axis> staticAxes_;  // the axes the static layer shows
+  mutable LayerCache static_{QColor(0, 0, 0)};
 
   std::vector<trends::Summary> columns_;  // reused: painting allocates nothing
   std::vector<QRect> rects_;
