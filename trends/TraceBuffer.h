@@ -25,18 +25,23 @@
 
 namespace dashvell::trends {
 
-// The columns of a drawing: `count` columns share [from, to] evenly, and a
-// time belongs to column floor((t - from) * count / (to - from)); `to`
-// itself is in the last column.
+// The columns of a drawing: `count` columns share `span` evenly, on a grid
+// that starts at time 0, so that views of one span and width moved by whole
+// columns have the same columns (a live view scrolls by whole pixels, and a
+// column once drawn can be kept). Column k of the grid holds the times t
+// with floor(t * count / span) == k; the drawing shows grid columns `first`
+// to first + count - 1, its column i being grid column first + i.
 struct TimeColumns {
-  TrendMs from = 0, to = 1;
+  TrendMs span = 1;
   int count = 1;
+  int64_t first = 0;
 
-  TrendMs Span() const { return to > from ? to - from : 1; }
-  // The column of `t`, which may lie outside 0 to count - 1.
-  int ColumnOf(TrendMs t) const;
-  // The first time of column `i` (i = count gives the end of the last one).
-  TrendMs Start(int i) const;
+  // The columns whose last one holds `t`.
+  static TimeColumns Ending(TrendMs t, TrendMs span, int count);
+  // The drawing's column of `t`, which may lie outside 0 to count - 1.
+  int64_t ColumnOf(TrendMs t) const;
+  // The first time of the drawing's column `i` (i = count: the end).
+  TrendMs Start(int64_t i) const;
 };
 
 // The minimum, maximum, sum and count of the values (not the gaps) of some
@@ -73,6 +78,7 @@ class TraceBuffer {
   // Three periods of the slowest regular broadcast the panel decodes (1 s):
   // a value not repeated for that long is missing, not steady.
   static constexpr TrendMs kDefaultHoldMs = 3000;
+  static constexpr TrendMs kNever = INT64_MAX;
 
   struct Sample {
     TrendMs t;
@@ -111,26 +117,41 @@ class TraceBuffer {
   // The values shown in [from, to]: the samples in it and the value held
   // at `from`.
   Summary Stats(TrendMs from, TrendMs to) const;
-  // For each column, the values shown in it (the samples that fall in it
-  // and the value held at its start): a column of only gaps stays empty.
+  // For each column, the extremes of the values shown in it (the samples
+  // that fall in it and the value held at its start): a column of only gaps
+  // stays empty. The count only says whether it is, and there is no sum.
   // `out` takes columns `first` to first + out.size() - 1 of columns.count:
-  // a partial repaint decimates only the columns it shows.
-  void Decimate(const TimeColumns& columns, std::span<Summary> out, int first = 0) const;
+  // a partial repaint decimates only the columns it shows. Samples at or
+  // after `until` are left out (a paused view ends inside its last column).
+  void Decimate(const TimeColumns& columns, std::span<Summary> out, int first = 0,
+                TrendMs until = kNever) const;
 
   // What the trace holds in memory, for the footprint figure.
   size_t MemoryBytes() const;
 
  private:
   static constexpr size_t kFan = 16;  // samples or nodes under one node
+  struct Extremes {
+    float min, max;
+  };
   struct Chunk;
 
   const float& ValueRef(size_t physical) const;
-  Summary Range(size_t first, size_t last) const;  // logical [first, last)
-  Summary PhysicalRange(size_t first, size_t last) const;
+  // The samples [first, last) in logical order, physical order, and within
+  // one chunk; kSums adds the mean's sum (a drawing needs only extremes).
+  template <bool kSums>
+  Summary Range(size_t first, size_t last) const;
+  template <bool kSums>
+  void PhysicalRange(Summary& s, size_t first, size_t last) const;
+  template <bool kSums>
+  void ChunkRange(Summary& s, size_t chunk, size_t a, size_t b) const;
   void Resummarise(size_t physical);
   // Adds the value held at `at` from before sample `first`, LowerBound(at).
   void AddHeld(Summary& s, size_t first, TrendMs at) const;
-  size_t Gallop(size_t from, TrendMs t) const;  // LowerBound at or after `from`
+  // The first sample at or after `t` in [lo, hi), hi when none.
+  size_t Search(size_t lo, size_t hi, TrendMs t) const;
+  // The same at or after `from`, looked for first at from + guess.
+  size_t Seek(size_t from, TrendMs t, size_t guess) const;
 
   TrendMs holdMs_;
   size_t capacity_;

@@ -29,11 +29,6 @@ class SystemClock : public TrendClock {
   }
 };
 
-// Floor division: times before 1970 still break down right.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 }  // namespace
 
 TrendClock& SystemTrendClock() {
@@ -42,6 +37,7 @@ TrendClock& SystemTrendClock() {
 }
 
 LocalDateTime LocalAt(int64_t epochMs) {
+  // Rounded down: times before 1970 still break down right.
   const int64_t seconds = FloorDiv(epochMs, 1000);
   const auto wall = std::time_t(seconds);
   std::tm tm{};

@@ -12,6 +12,14 @@ namespace dashvell::trends {
 // Milliseconds of the monotonic clock.
 using TrendMs = int64_t;
 
+// Divisions that round down and up, also below zero (b > 0).
+constexpr int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+constexpr int64_t CeilDiv(int64_t a, int64_t b) {
+  return -FloorDiv(-a, b);
+}
+
 // The 64-bit time whose low 32 bits are `counterMs` (a reading of the
 // wrapping 32-bit millisecond counter) and which lies nearest to `near`: a
 // frame's time stamp taken within 24 days of `near` unwraps exactly.

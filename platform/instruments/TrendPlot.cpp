@@ -59,6 +59,7 @@ TrendPlot::~TrendPlot() = default;
 void TrendPlot::SetTraces(std::vector<Trace> traces) {
   if (traces.size() > size_t(kMaxTraces)) traces.resize(size_t(kMaxTraces));
   traces_ = std::move(traces);
+  caches_.clear();
   Invalidate();
   emit cursorMoved();
 }
@@ -248,17 +249,43 @@ void TrendPlot::resizeEvent(QResizeEvent* event) {
   update();
 }
 
+// The frame is put together in an image of our own, where the traces are
+// written as pixels: a QPainter call per column cost more than the rest of
+// the repaint. Only the part the event asks for is put together and shown.
 void TrendPlot::paintEvent(QPaintEvent* event) {
   Prepare();
-  QPainter p(this);
-  const QPixmap& layer =
-      static_.Get(size(), devicePixelRatioF(), [this](QPainter& sp) { PaintStatic(sp); });
-  p.drawPixmap(0, 0, layer);
+  const qreal dpr = devicePixelRatioF();
+  const QPixmap& layer = static_.Get(size(), dpr, [this](QPainter& sp) { PaintStatic(sp); });
+  const QSize device = layer.size();
+  if (frame_.size() != device) {
+    frame_ = QImage(device, QImage::Format_RGB32);
+  }
+  frame_.setDevicePixelRatio(dpr);
   const QRect dirty = event->rect();
-  PaintTimeGrid(p, dirty);
-  PaintTraces(p, dirty);
-  PaintLegends(p);
-  PaintCursor(p);
+  const QRect dirtyDevice(
+      QPoint(int(std::floor(dirty.left() * dpr)), int(std::floor(dirty.top() * dpr))),
+      QPoint(int(std::ceil((dirty.right() + 1) * dpr)) - 1,
+             int(std::ceil((dirty.bottom() + 1) * dpr)) - 1));
+  {
+    QPainter fp(&frame_);
+    fp.setCompositionMode(QPainter::CompositionMode_Source);
+    fp.resetTransform();
+    fp.drawPixmap(dirtyDevice, layer, dirtyDevice);
+    fp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fp.setTransform(QTransform::fromScale(dpr, dpr));
+    PaintTimeGrid(fp, dirty);
+  }
+  PaintTraces(dirty);
+  {
+    QPainter fp(&frame_);
+    fp.setClipRect(dirty);
+    PaintLegends(fp);
+    PaintCursor(fp);
+  }
+  // Opaque: a copy, not a blend.
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(QRectF(dirty), frame_, QRectF(dirtyDevice));
 }
 
 void TrendPlot::PaintStatic(QPainter& p) const {
@@ -304,14 +331,25 @@ void TrendPlot::PaintStatic(QPainter& p) const {
   }
 }
 
-TrendMs TrendPlot::TimeAtX(double x) const {
+TimeColumns TrendPlot::ViewColumns() const {
+  const qreal dpr = devicePixelRatioF();
   const QRect area = PlotArea();
-  return LeftEdge() + TrendMs(std::floor((x - area.left()) * double(span_) / area.width()));
+  return TimeColumns::Ending(RightEdge(), span_, std::max(1, int(std::lround(area.width() * dpr))));
+}
+
+int TrendPlot::DeviceLeft() const {
+  return int(std::lround(PlotArea().left() * devicePixelRatioF()));
+}
+
+TrendMs TrendPlot::TimeAtX(double x) const {
+  // The start of the device column under x.
+  const auto column = int64_t(std::floor(x * devicePixelRatioF())) - DeviceLeft();
+  return ViewColumns().Start(column);
 }
 
 double TrendPlot::XAtTime(TrendMs t) const {
-  const QRect area = PlotArea();
-  return area.left() + double(t - LeftEdge()) * area.width() / double(span_);
+  const qreal dpr = devicePixelRatioF();
+  return double(DeviceLeft() + ViewColumns().ColumnOf(t)) / dpr;
 }
 
 void TrendPlot::PaintTimeGrid(QPainter& p, const QRect& dirty) const {
@@ -327,7 +365,7 @@ void TrendPlot::PaintTimeGrid(QPainter& p, const QRect& dirty) const {
   const int lanes = shared_ ? 1 : std::max(1, int(traces_.size()));
   for (; line - offset <= wall_.EpochAt(right); line += step) {
     const TrendMs t = wall_.monotonicMs + (line - offset - wall_.epochMs);
-    const double x = std::round(XAtTime(t)) + 0.5;
+    const double x = XAtTime(t) + 0.5 / p.device()->devicePixelRatioF();
     if (x < area.left() || x > area.right() + 1) continue;
     if (x + fm.horizontalAdvance(QStringLiteral("00:00:00")) < dirty.left() - 40 ||
         x > dirty.right() + 40)
@@ -347,24 +385,24 @@ void TrendPlot::PaintTimeGrid(QPainter& p, const QRect& dirty) const {
   }
 }
 
-void TrendPlot::PaintTraces(QPainter& p, const QRect& dirty) {
+void TrendPlot::PaintTraces(const QRect& dirty) {
   const qreal dpr = devicePixelRatioF();
-  const QRect area = PlotArea();
-  const int devLeft = int(std::lround(area.left() * dpr));
-  const int devWidth = std::max(1, int(std::lround(area.width() * dpr)));
-  const TimeColumns cols{LeftEdge(), RightEdge(), devWidth};
+  const int devLeft = DeviceLeft();
+  const TimeColumns cols = ViewColumns();
+  const int devWidth = cols.count;
   const int c0 = std::clamp(int(std::floor(dirty.left() * dpr)) - devLeft, 0, devWidth);
   const int c1 = std::clamp(int(std::ceil((dirty.right() + 1) * dpr)) - devLeft, 0, devWidth);
-  if (c1 <= c0) return;
+  const int rowTop = std::max(0, int(std::floor(dirty.top() * dpr)));
+  const int rowBottom =
+      std::min(frame_.height() - 1, int(std::ceil((dirty.bottom() + 1) * dpr)) - 1);
+  if (c1 <= c0 || devLeft + c1 > frame_.width()) return;
+  caches_.resize(traces_.size());
   columns_.resize(size_t(c1 - c0));
   // One device pixel wide, and as tall as the pixel ratio: a flat line is
   // one logical pixel at any ratio.
   const int thick = std::max(1, int(std::lround(dpr)));
-
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-  p.setPen(Qt::NoPen);
+  uchar* bits = frame_.bits();
+  const qsizetype stride = frame_.bytesPerLine();
   for (int i = 0; i < int(traces_.size()); ++i) {
     const Trace& t = traces_[size_t(i)];
     if (!t.samples || t.samples->Empty()) continue;
@@ -377,18 +415,18 @@ void TrendPlot::PaintTraces(QPainter& p, const QRect& dirty) {
       const double y = top + (s.hi - double(v)) * scale;
       return std::clamp(int(std::lround(y)), top, bottom - (thick - 1));
     };
-    t.samples->Decimate(cols, columns_, c0);
-    rects_.clear();
+    // Nothing after the right edge: paused, data arriving stays out of view.
+    caches_[size_t(i)].Get(*t.samples, cols, c0, columns_, RightEdge() + 1);
+    const QRgb colour = t.colour.rgb();  // 0xffRRGGBB, as the frame's format wants
     for (int c = c0; c < c1; ++c) {
       const Summary& col = columns_[size_t(c - c0)];
       if (col.Empty()) continue;
-      const int y1 = yOf(col.max), y2 = yOf(col.min);
-      rects_.emplace_back(devLeft + c, y1, 1, y2 - y1 + thick);
+      const int y1 = std::max(yOf(col.max), rowTop);
+      const int y2 = std::min(yOf(col.min) + thick - 1, rowBottom);
+      uchar* at = bits + qsizetype(y1) * stride + qsizetype(devLeft + c) * 4;
+      for (int y = y1; y <= y2; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
     }
-    p.setBrush(t.colour);
-    p.drawRects(rects_.data(), int(rects_.size()));
   }
-  p.restore();
 }
 
 QString TrendPlot::Reading(int trace, std::optional<double> v) const {

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -23,6 +24,7 @@
 
 #include "platform/instruments/InstrumentLook.h"
 #include "platform/instruments/InstrumentPaint.h"
+#include "trends/ColumnCache.h"
 #include "trends/TraceBuffer.h"
 #include "trends/TrendScales.h"
 
@@ -92,6 +94,8 @@ class TrendPlot : public QWidget {
   // The value axis trace `i` is drawn against.
   trends::ValueAxis AxisOf(int i) const;
   int staticBuilds() const { return static_.builds(); }
+  // For the benchmarks: the next paint decimates every column anew.
+  void ForgetColumns() { caches_.clear(); }
 
   QSize sizeHint() const override { return {900, 480}; }
   QSize minimumSizeHint() const override { return {320, 200}; }
@@ -125,12 +129,16 @@ class TrendPlot : public QWidget {
   void Invalidate();
   void PaintStatic(QPainter& p) const;
   void PaintTimeGrid(QPainter& p, const QRect& dirty) const;
-  void PaintTraces(QPainter& p, const QRect& dirty);
+  void PaintTraces(const QRect& dirty);
   void PaintLegends(QPainter& p) const;
   void PaintCursor(QPainter& p) const;
   QRect CursorBox(int x) const;
   QRect CursorRect(std::optional<int> x) const;
   int AxisIndexOf(int trace) const;
+  // The device pixel columns of the view; the plot area's left in device
+  // pixels; a time's x and an x's time, by those columns.
+  trends::TimeColumns ViewColumns() const;
+  int DeviceLeft() const;
   trends::TrendMs TimeAtX(double x) const;
   double XAtTime(trends::TrendMs t) const;
   trends::TrendMs OldestKept() const;
@@ -150,8 +158,9 @@ class TrendPlot : public QWidget {
   mutable std::vector<Axis> staticAxes_;  // the axes the static layer shows
   mutable LayerCache static_{QColor(0, 0, 0)};
 
-  std::vector<trends::Summary> columns_;  // reused: painting allocates nothing
-  std::vector<QRect> rects_;
+  std::vector<trends::ColumnCache> caches_;  // one per trace
+  std::vector<trends::Summary> columns_;     // reused: painting allocates nothing
+  QImage frame_;                             // the frame put together before it is shown
   std::optional<int> cursorX_;
   std::optional<QPoint> dragFrom_;
   trends::TrendMs dragRight_ = 0;

@@ -44,7 +44,8 @@ TEST_P(Decimation, ColumnsHoldWhatTheyShow) {
     if (v != kNoSample) b.Push(t, v);
   }
   std::vector<Summary> columns(size_t(r.width));
-  b.Decimate({0, kHour, r.width}, columns);
+  // The grid's columns 0 on: the hour from 0.
+  b.Decimate({kHour, r.width, 0}, columns);
   for (const Expect& e : r.expect) {
     const Summary& c = columns[size_t(e.column)];
     if (!e.min) {
@@ -130,11 +131,21 @@ TEST(DecimationOracle, SummariesMatchAPlainScan) {
   }
   all.erase(all.begin(), all.end() - TrendMs(b.Size()));
   for (int width : {1, 7, 300, 5000}) {
-    const TimeColumns cols{all.front().t - 500, all.back().t + 100, width};
-    std::vector<Summary> got(cols.Span() > 0 ? size_t(cols.count) : 0);
+    const auto cols =
+        TimeColumns::Ending(all.back().t + 100, all.back().t - all.front().t + 600, width);
+    std::vector<Summary> got(size_t(cols.count));
     b.Decimate(cols, got);
+    // A part of the columns alone, as a partial repaint asks.
+    std::vector<Summary> part(size_t(width / 3));
+    b.Decimate(cols, part, width / 2);
+    for (size_t c = 0; c < part.size(); ++c) {
+      ASSERT_EQ(part[c].Empty(), got[width / 2 + c].Empty()) << "width " << width << " part " << c;
+      if (!part[c].Empty()) {
+        ASSERT_EQ(part[c].max, got[width / 2 + c].max);
+      }
+    }
     for (int c = 0; c < width; ++c) {
-      const TrendMs start = cols.Start(c), end = c + 1 < width ? cols.Start(c + 1) : cols.to + 1;
+      const TrendMs start = cols.Start(c), end = cols.Start(c + 1);
       Summary want;
       const TraceBuffer::Sample* held = nullptr;
       bool sampleAtStart = false;
@@ -144,8 +155,8 @@ TEST(DecimationOracle, SummariesMatchAPlainScan) {
         sampleAtStart = sampleAtStart || s.t == start;
       }
       if (held && !held->IsGap() && start - held->t < 40 && !sampleAtStart) want.Add(held->value);
-      ASSERT_EQ(got[size_t(c)].count, want.count) << "width " << width << " column " << c;
-      if (want.count == 0) continue;
+      ASSERT_EQ(got[size_t(c)].Empty(), want.Empty()) << "width " << width << " column " << c;
+      if (want.Empty()) continue;
       ASSERT_EQ(got[size_t(c)].min, want.min) << "width " << width << " column " << c;
       ASSERT_EQ(got[size_t(c)].max, want.max) << "width " << width << " column " << c;
     }

@@ -37,7 +37,9 @@ struct Fixture {
     }
     plot.resize(862, 300);
     plot.SetSpan(kHour);
-    plot.SetNow(kHour);
+    // The view's last column holds the right edge: this puts the hour from
+    // 0 in its 800 columns.
+    plot.SetNow(kHour - 1);
     // A dial's scale, 0 to 50: 50 is at y 4 and 10 at
     // 4 + (50 - 10) / 50 x 277 = 225.6, so y 226.
     plot.SetTraces({{&samples, QStringLiteral("S"), {}, kYellow, 0.0, 50.0}});
@@ -115,7 +117,7 @@ TEST(TrendPlot, PausedTheViewHoldsWhileDataArrives) {
   f.plot.SetPaused(true);
   const QImage before = f.Image();
   const TrendMs right = f.plot.RightEdge();
-  for (TrendMs t = kHour + 10; t <= kHour + 5000; t += 10) f.samples.Push(t, 40);
+  for (TrendMs t = kHour; t <= kHour + 5000; t += 10) f.samples.Push(t, 40);
   f.plot.SetNow(kHour + 5000);
   EXPECT_EQ(f.plot.RightEdge(), right);
   EXPECT_EQ(f.Image(), before);
@@ -126,9 +128,9 @@ TEST(TrendPlot, PausedTheViewHoldsWhileDataArrives) {
   EXPECT_EQ(f.plot.RightEdge(), kHour + 5000);
   EXPECT_NE(f.Image(), before);
   // Never dragged before the oldest sample kept, nor after now. The ring
-  // holds 360,448 samples of the 360,500 pushed: the oldest is at 520 ms.
+  // holds 360,448 samples of the 360,501 pushed: the oldest is at 530 ms.
   f.plot.ScrollTo(-kHour);
-  EXPECT_EQ(f.plot.LeftEdge(), 520);
+  EXPECT_EQ(f.plot.LeftEdge(), 530);
   f.plot.ScrollTo(2 * kHour);
   EXPECT_EQ(f.plot.RightEdge(), kHour + 5000);
 }
