@@ -298,10 +298,6 @@ TEST(TrendsScreenshot, DISABLED_TenMinutesOfADrive) {
   QApplication::processEvents();
   const char* out = std::getenv("DASHVELL_SHOT");
   dlg.grab().save(QString::fromLatin1(out ? out : "trends-window.png"));
-  dlg.layoutBox()->setCurrentIndex(1);
-  QApplication::processEvents();
-  dlg.grab().save(QString::fromLatin1(out ? out : "trends-window.png")
-                      .replace(QStringLiteral(".png"), QStringLiteral("-shared.png")));
 }
 
 }  // namespace
