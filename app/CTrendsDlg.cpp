@@ -370,6 +370,8 @@ QPushButton* CTrendsDlg::spanButton(TrendMs span) const {
 }
 
 void CTrendsDlg::Tick() {
+  // A live view moves a device pixel a tick, whatever the plot's width now.
+  if (timer_->interval() != plot_->TickMs()) timer_->setInterval(plot_->TickMs());
   plot_->SetWallClock(src_.clock.Base());
   plot_->SetNow(src_.clock.Now());
   UpdateFigures();

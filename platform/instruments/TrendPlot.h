@@ -9,8 +9,12 @@
 //
 // Caching: the background, lane frames, value grid and value axes are one
 // layer, built again only when the size, the device pixel ratio, the layout
-// or an axis changes; the time grid, the traces and the readouts are drawn
-// over it, only where a paint event asks.
+// or an axis changes. A paint copies it into a frame image, draws the time
+// grid, writes the traces' columns as pixels and draws the readouts, only
+// where the paint event asks. The columns lie on a grid per span and width
+// (a live view moves by whole device pixels), and each trace's columns are
+// kept between paints until the ring lets go of their samples, so a live
+// repaint decimates only the newest.
 #pragma once
 
 #include <QColor>
