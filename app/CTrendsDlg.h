@@ -1,0 +1,115 @@
+// The Trends window: the plot, the traces shown with their colours and the
+// figures of the visible span, and the list of everything plottable to add
+// from. Non-modal: the dashboard runs on behind it. It knows the values only
+// through a TrendSource (the plottables and the samples kept for each) and
+// the time through a TrendClock; while shown, a timer of its own moves a
+// live view as often as it moves by a pixel.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/instruments/TrendPlot.h"
+#include "trends/Plottable.h"
+#include "trends/TrendTime.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace dashvell {
+
+// What the window reads; both live as long as the window.
+struct TrendSources {
+  trends::TrendSource& source;
+  trends::TrendClock& clock;
+};
+
+inline constexpr const char* kTrendsTitle = "Trends - Dashvell";
+
+class CTrendsDlg : public QDialog {
+ public:
+  CTrendsDlg(const TrendSources& sources, QWidget* parent = nullptr);
+  ~CTrendsDlg() override;
+
+  // Plots `id` (the panel's "Plot", a Live Data row, the list's Add). False
+  // for an id the source does not know or when eight traces are shown; an
+  // id already shown stays as it is and is selected.
+  bool AddTrace(std::string_view id);
+  void RemoveTrace(int index);
+  std::vector<std::string> TraceIds() const;
+  // Reads the source's plottables again (new signals appeared).
+  void RefreshPlottables();
+
+  // What the settings keep across runs, and putting it back: ids the source
+  // does not know (yet) are left out.
+  trends::TrendViewState ViewState() const;
+  void RestoreViewState(const trends::TrendViewState& state);
+
+  // Reads the clock, moves a live view and updates the figures: the timer's
+  // work, callable by tests.
+  void Tick();
+
+  // The visible span as CSV; the plot as PNG. False, with the reason, when
+  // the file cannot be written.
+  bool ExportCsv(const QString& path, QString* error = nullptr);
+  bool ExportPng(const QString& path);
+
+  // For the tests and the benchmarks.
+  TrendPlot* plot() const { return plot_; }
+  QListWidget* plottableList() const { return plottables_; }
+  QTableWidget* traceTable() const { return table_; }
+  QPushButton* addButton() const { return add_; }
+  QPushButton* removeButton() const { return remove_; }
+  QPushButton* pauseButton() const { return pause_; }
+  QPushButton* spanButton(trends::TrendMs span) const;
+  QComboBox* layoutBox() const { return layout_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  struct Shown {
+    trends::Plottable what;
+    const trends::TraceBuffer* samples;
+    QColor colour;
+  };
+
+  QWidget* BuildSide();
+  QLayout* BuildToolbar();
+  void PushTraces();
+  void FillTable();
+  void UpdateFigures();
+  void UpdateControls();
+  void UpdateListStates();
+  void AddSelected();
+  void ExportCsvAsked();
+  void ExportPngAsked();
+  QColor FreeColour() const;
+  QString TraceTitle(const trends::Plottable& p) const;
+
+  TrendSources src_;
+  std::vector<trends::Plottable> catalogue_;
+  std::vector<Shown> shown_;
+  TrendPlot* plot_;
+  QTableWidget* table_ = nullptr;
+  QListWidget* plottables_ = nullptr;
+  QLineEdit* filter_ = nullptr;
+  QPushButton* add_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  QPushButton* pause_ = nullptr;
+  QButtonGroup* spans_ = nullptr;
+  QComboBox* layout_ = nullptr;
+  QLabel* status_ = nullptr;
+  QTimer* timer_;
+};
+
+}  // namespace dashvell
