@@ -196,16 +196,10 @@ void CPortDlg::UseSelectedDevice() {
 }
 
 std::optional<int> CPortDlg::BindDevice(const SerialDeviceInfo& device) {
-  const std::filesystem::path dataDir = DataDirectory();
   const std::filesystem::path target = LinkTargetFor(device);
-  const std::optional<int> port = PortForBinding(DescribePorts(dataDir), target);
-  if (!port) {
-    note_->setText(tr("Every one of COM1 to COM%1 is bound to another device; nothing was bound.")
-                       .arg(kBindablePorts));
-    return std::nullopt;
-  }
   std::string error;
-  if (!BindPort(dataDir, *port, target, error)) {
+  const std::optional<int> port = BindToPort(DataDirectory(), target, error);
+  if (!port) {
     note_->setText(Text(error));
     return std::nullopt;
   }
@@ -216,6 +210,12 @@ std::optional<int> CPortDlg::BindDevice(const SerialDeviceInfo& device) {
 }
 
 std::optional<int> CPortDlg::BindTypedPath(const std::string& path) {
+  // Refused before it is matched with the list: a COM port's own link leads
+  // to a listed device too, but it is no device to bind.
+  if (std::string refusal = BindingRefusal(DataDirectory(), path); !refusal.empty()) {
+    note_->setText(Text(refusal));
+    return std::nullopt;
+  }
   // A device of the list, under its own name or another that leads to the
   // same file, is bound by its stable name like a chosen one.
   std::error_code ec;

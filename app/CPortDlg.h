@@ -40,8 +40,9 @@ class CPortDlg : public QDialog {
   int exec() override;
   // OK: the field's whole text becomes selectedPort, then the dialog closes.
   // A text that begins with "/" names a device: it is bound to a COM number
-  // and selectedPort becomes that "COMn"; when it cannot be bound the dialog
-  // stays open and says why.
+  // and selectedPort becomes that "COMn"; when it cannot be bound (no serial
+  // device, a path inside ports/, every port taken) the dialog stays open
+  // and says why.
   void accept() override;
 
   // Towards the control (save false): selects the first item that begins with
@@ -57,8 +58,9 @@ class CPortDlg : public QDialog {
   // shows them (the tables change only when something did).
   void RefreshDevices();
   // Binds the device to a COM number (one already linked to it, else the
-  // first without a link) and selects that COMn; the port, or nothing (the
-  // note under the tables says why).
+  // first without a link; a link another dashboard made meanwhile is never
+  // replaced) and selects that COMn; the port, or nothing (the note under the
+  // tables says why).
   std::optional<int> BindDevice(const SerialDeviceInfo& device);
 
   QComboBox* combo() const { return combo_; }

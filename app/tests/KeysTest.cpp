@@ -159,8 +159,9 @@ const PortCase kPortCases[] = {
     {"CoReturn", "co", Finish::Return, true, "co", 1},
     {"LowerCaseCom5Return", "com5", Finish::Return, true, "com5", 1},
     // A device path is no port name: it is bound to the first free COM
-    // number, and that number is the answer.
-    {"DevicePathReturn", "/dev/ttyUSB0", Finish::Return, true, "COM1", 1},
+    // number, and that number is the answer. Only a character device is
+    // bound, and /dev/null is one on every machine.
+    {"DevicePathReturn", "/dev/null", Finish::Return, true, "COM1", 1},
     {"Com12Return", "COM12", Finish::Return, true, "COM12", 12},
     {"Com31ClickOk", "COM31", Finish::ClickOk, true, "COM31", 1},
     {"Com5ClickOk", "COM5", Finish::ClickOk, true, "COM5", 5},

@@ -1,6 +1,7 @@
 // The Change Serial Port dialog: its exchange with the combo box; the serial
 // devices present and what each COM number stands for, from a fake device
-// list; binding a chosen or typed device to a COM number in the data folder.
+// list; binding a chosen or typed device to a COM number in the data folder,
+// and refusing a typed path that is no serial device.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -11,11 +12,14 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/CPortDlg.h"
 #include "platform/fakes/FakeSerialDevices.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StandInDevices.h"
 #include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
@@ -95,13 +99,16 @@ TEST(PortDialog, CancelKeepsSelectedPortAndReopenForgetsPick) {
 
 namespace fs = std::filesystem;
 
-// A data folder of the test's own, a fake list whose devices are files in it
-// (so whether each is present is the test's to say) and the dialog on both.
+// A data folder of the test's own, a fake list whose devices are stand-ins
+// in it (so whether each is present is the test's to say; ttyUSB7 is there
+// but not listed) and the dialog on both.
 class PortDialogDevices : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(data_ / "dev" / "by-id");
-    for (const char* name : {"ttyUSB0", "ttyACM0"}) std::ofstream(data_ / "dev" / name);
+    size_t device = 0;
+    for (const char* name : {"ttyUSB0", "ttyACM0", "ttyUSB7"})
+      testing::MakeStandInDevice(Dev(name), device++);
     fs::create_symlink(Dev("ttyUSB0"), ById());
     fake_->devices = {
         {Dev("ttyUSB0").string(), "FT232R USB UART", "FTDI", "A1B2", 0x0403, 0x6001,
@@ -227,18 +234,63 @@ TEST_P(PortDialogTypedPath, IsBoundToTheFirstFreePortNotSavedAsAName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PortDialogTypedPath,
-    ::testing::Values(TypedPathCase{"ListedDeviceGetsItsStableName", "DATA/dev/ttyUSB0",
-                                    "DATA/dev/by-id/usb-FTDI_FT232R_A1B2-if00-port0"},
-                      TypedPathCase{"ListedDeviceWithoutOne", "DATA/dev/ttyACM0",
-                                    "DATA/dev/ttyACM0"},
-                      TypedPathCase{"UnlistedDeviceAsTyped", "/dev/ttyUSB7", "/dev/ttyUSB7"}),
+    ::testing::Values(
+        TypedPathCase{"ListedDeviceGetsItsStableName", "DATA/dev/ttyUSB0",
+                      "DATA/dev/by-id/usb-FTDI_FT232R_A1B2-if00-port0"},
+        TypedPathCase{"ListedDeviceWithoutOne", "DATA/dev/ttyACM0", "DATA/dev/ttyACM0"},
+        TypedPathCase{"UnlistedDeviceAsTyped", "DATA/dev/ttyUSB7", "DATA/dev/ttyUSB7"}),
+    RowName());
+
+struct RefusedPathCase : NamedRow {
+  const char* typed;   // DATA: the test's data folder
+  const char* reason;  // what the note says
+};
+
+class PortDialogRefusedPath : public PortDialogDevices,
+                              public ::testing::WithParamInterface<RefusedPathCase> {
+ protected:
+  // Each entry of ports/ and what it links to.
+  std::map<std::string, std::string> PortsNow() const {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& e : fs::directory_iterator(data_ / "ports")) {
+      entries[e.path().filename().string()] =
+          e.is_symlink() ? fs::read_symlink(e.path()).string() : "(no link)";
+    }
+    return entries;
+  }
+};
+
+// Only a serial device is bound: a typed path that is none, or that is one of
+// the COM ports' own links, binds nothing, and the dialog stays open and says
+// why.
+TEST_P(PortDialogRefusedPath, BindsNothingAndSaysWhy) {
+  // COM2 stands for a device present that the list does not show.
+  fs::create_directories(data_ / "ports");
+  fs::create_symlink(Dev("ttyUSB7"), Link(2));
+  const auto before = PortsNow();
+  std::string typed = GetParam().typed;
+  if (typed.starts_with("DATA")) typed.replace(0, 4, data_.path().string());
+  dlg_.show();
+  dlg_.combo()->lineEdit()->setText(QString::fromStdString(typed));
+  dlg_.accept();
+  EXPECT_TRUE(dlg_.isVisible());
+  EXPECT_TRUE(dlg_.note()->text().contains(GetParam().reason)) << dlg_.note()->text().toStdString();
+  EXPECT_EQ(PortsNow(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PortDialogRefusedPath,
+    ::testing::Values(RefusedPathCase{"TheLinkOfAFreePort", "DATA/ports/COM1", "inside"},
+                      RefusedPathCase{"TheLinkOfABoundPort", "DATA/ports/COM2", "inside"},
+                      RefusedPathCase{"NoDevice", "/etc/passwd", "not a serial device"},
+                      RefusedPathCase{"NothingThere", "DATA/dev/ttyUSB5", "does not exist"}),
     RowName());
 
 TEST_F(PortDialogDevices, AnUnboundPathKeepsTheDialogOpenAndSaysWhy) {
   fs::create_directories(data_ / "ports");
   for (int n = 1; n <= 30; ++n) fs::create_symlink(Dev("ttyACM0"), Link(n));
   dlg_.show();
-  dlg_.combo()->lineEdit()->setText(QStringLiteral("/dev/ttyUSB7"));
+  dlg_.combo()->lineEdit()->setText(QString::fromStdString(Dev("ttyUSB7").string()));
   dlg_.accept();
   EXPECT_TRUE(dlg_.isVisible());
   EXPECT_TRUE(dlg_.note()->text().contains("COM1 to COM30")) << dlg_.note()->text().toStdString();

@@ -1,7 +1,8 @@
 // Binding a serial device to a COM number, without Qt: what each ports/COMn
-// link in the data folder stands for now, which COM number a device gets and
-// which path its link names. The port dialog shows and runs it; the serial
-// control opens what it says (SerialDevicePath).
+// link in the data folder stands for now, which COM number a device gets,
+// which path its link names, and the link itself, made only to a serial
+// device and never over another binding. The port dialog shows and runs it;
+// the serial control opens what it says (SerialDevicePath).
 #pragma once
 
 #include <filesystem>
@@ -43,10 +44,36 @@ std::filesystem::path LinkTargetFor(const SerialDeviceInfo& device);
 std::optional<int> PortForBinding(const std::vector<PortMapping>& ports,
                                   const std::filesystem::path& target);
 
-// Makes ports/COMn a link to target, replacing what was there in one step
-// (the folder is made when missing); false with error set to one sentence.
+// Why target cannot be bound, as one sentence that names it; empty when it
+// can. Only a serial device can: a path that exists and is a character device
+// or a link that leads to one, and that is not inside ports/, where the
+// bindings themselves are (a link to one of them would link a port to a port,
+// or to itself). A relative target counts from ports/, as its link would.
+std::string BindingRefusal(const std::filesystem::path& dataDir,
+                           const std::filesystem::path& target);
+
+// What binding does with a ports/COMn that is there already.
+enum class ExistingLink {
+  // Left as it is and the binding fails: another binder (another dashboard,
+  // a moment ago) may have taken the port after it was seen free.
+  kKeep,
+  // Replaced in one step, so that the link is never missing between; only
+  // for a port the caller saw bound to the same device.
+  kReplace,
+};
+
+// Makes ports/COMn a link to target when BindingRefusal has nothing against
+// it (the folder is made when missing); false with error set to one sentence.
 bool BindPort(const std::filesystem::path& dataDir, int port, const std::filesystem::path& target,
-              std::string& error);
+              std::string& error, ExistingLink existing = ExistingLink::kKeep);
+
+// Binds target to the port PortForBinding gives for the ports as they are
+// now, replacing a link only where it already names the same device. When
+// another binder takes that port first, the choice is made again, so two
+// binders of one moment get two ports. The port, or nothing with error set
+// to one sentence.
+std::optional<int> BindToPort(const std::filesystem::path& dataDir,
+                              const std::filesystem::path& target, std::string& error);
 
 // The entry of byIdFolder that is a link to device (after following both);
 // empty when there is none.

@@ -8,8 +8,12 @@
 
 namespace dashvell {
 
+std::filesystem::path PortsFolder(const std::filesystem::path& dataDir) {
+  return dataDir / "ports";
+}
+
 std::filesystem::path PortLinkPath(const std::filesystem::path& dataDir, int port) {
-  return dataDir / "ports" / ("COM" + std::to_string(port));
+  return PortsFolder(dataDir) / ("COM" + std::to_string(port));
 }
 
 std::filesystem::path SerialDevicePath(const std::filesystem::path& dataDir, int port) {

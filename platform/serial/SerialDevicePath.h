@@ -8,6 +8,9 @@
 
 namespace dashvell {
 
+// <dataDir>/ports, the folder of the COMn links, whether or not it exists.
+std::filesystem::path PortsFolder(const std::filesystem::path& dataDir);
+
 // <dataDir>/ports/COM<n>, whether or not it exists.
 std::filesystem::path PortLinkPath(const std::filesystem::path& dataDir, int port);
 

@@ -1,6 +1,6 @@
 // Binding a device to a COM number, on a data folder and a by-id folder of
 // the test's own: what each COMn stands for, which COM number a device gets,
-// which path its link names, and the link itself.
+// which path its link names, and the link itself, never made over another.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "platform/serial/PortBinding.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StandInDevices.h"
 #include "tests/support/TempDir.h"
 
 namespace dashvell {
@@ -22,7 +23,9 @@ class PortBindingTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "ports");
     fs::create_directories(dir_ / "dev" / "by-id");
-    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0"}) std::ofstream(dir_ / "dev" / name);
+    size_t device = 0;
+    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0"})
+      testing::MakeStandInDevice(Dev(name), device++);
     fs::create_symlink("../ttyUSB0", dir_ / "dev" / "by-id" / "usb-FTDI_FT232R_A1B2-if00-port0");
   }
   void Link(int port, const fs::path& target) {
@@ -105,8 +108,9 @@ TEST_F(PortBindingTest, BindingReplacesTheLinkInOneStep) {
   std::string error;
   ASSERT_TRUE(BindPort(dir_.path(), 5, Dev("ttyUSB1"), error)) << error;
   EXPECT_EQ(fs::read_symlink(dir_ / "ports" / "COM5"), Dev("ttyUSB1"));
-  ASSERT_TRUE(BindPort(dir_.path(), 5, "/dev/serial/by-id/usb-x", error)) << error;
-  EXPECT_EQ(fs::read_symlink(dir_ / "ports" / "COM5"), "/dev/serial/by-id/usb-x");
+  const fs::path byId = dir_ / "dev" / "by-id" / "usb-FTDI_FT232R_A1B2-if00-port0";
+  ASSERT_TRUE(BindPort(dir_.path(), 5, byId, error, ExistingLink::kReplace)) << error;
+  EXPECT_EQ(fs::read_symlink(dir_ / "ports" / "COM5"), byId);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ports"), fs::directory_iterator()), 1)
       << "nothing left beside it";
 
@@ -117,6 +121,16 @@ TEST_F(PortBindingTest, BindingReplacesTheLinkInOneStep) {
   std::ofstream(dir_ / "blocker") << "x";
   EXPECT_FALSE(BindPort(dir_ / "blocker", 1, Dev("ttyUSB1"), error));
   EXPECT_NE(error.find("Cannot make"), std::string::npos) << error;
+}
+
+// Two dashboards that saw COM3 free at the same moment: the one that links
+// second leaves the first one's link alone.
+TEST_F(PortBindingTest, ALinkMadeMeanwhileIsNeverReplacedUnasked) {
+  Link(3, Dev("ttyACM0"));
+  std::string error;
+  EXPECT_FALSE(BindPort(dir_.path(), 3, Dev("ttyUSB1"), error));
+  EXPECT_EQ(fs::read_symlink(dir_ / "ports" / "COM3"), Dev("ttyACM0"));
+  EXPECT_NE(error.find("COM3 was bound to"), std::string::npos) << error;
 }
 
 }  // namespace
