@@ -115,13 +115,23 @@ std::string WriteTemp(const std::string& name, const std::string& bytes) {
   return path;
 }
 
+// A path in single quotes, one word for the shell. Built by appending: GCC 12
+// at -O3 reports a false -Wrestrict (an error in the strict build) where a
+// literal is put before a temporary string ("'" + path()).
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  quoted += path;
+  quoted += '\'';
+  return quoted;
+}
+
 // Runs dashvell-decode with `args` (already quoted for the shell) and
 // `input` on standard input.
 Result RunDecode(const std::string& args, const std::string& input = "") {
   const std::string in = WriteTemp("decode-in.bin", input);
   const std::string out = TempPath("decode-out.txt"), err = TempPath("decode-err.txt");
-  const std::string cmd = std::string("'") + DASHVELL_DECODE + "' " + args + " < '" + in + "' > '" +
-                          out + "' 2> '" + err + "'";
+  const std::string cmd = Quoted(DASHVELL_DECODE) + " " + args + " < " + Quoted(in) + " > " +
+                          Quoted(out) + " 2> " + Quoted(err);
   Result r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -144,7 +154,7 @@ int Lines(const std::string& s) {
 }
 
 TEST(DecodeProgram, ExampleRecordFromAFile) {
-  const Result r = RunDecode("'" + WriteTemp("example.bin", kExample) + "'");
+  const Result r = RunDecode(Quoted(WriteTemp("example.bin", kExample)));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Lines(r.out), 1);
   EXPECT_NE(r.out.find("{\"engineSpeedKrpm\":2,"), std::string::npos) << r.out;
@@ -163,7 +173,7 @@ class DecodeStandardInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(DecodeStandardInput, SameAsFromAFile) {
   const Result fromStdin = RunDecode(GetParam().args, kExample);
-  const Result fromFile = RunDecode("'" + WriteTemp("example.bin", kExample) + "'");
+  const Result fromFile = RunDecode(Quoted(WriteTemp("example.bin", kExample)));
   EXPECT_EQ(fromStdin.status, 0);
   EXPECT_EQ(fromStdin.out, fromFile.out);
 }
@@ -237,7 +247,7 @@ TEST(DecodeProgram, HelpDescribesTheOutput) {
 }
 
 TEST(DecodeProgram, SampleCaptureDecodes) {
-  const Result r = RunDecode(std::string("'") + DASHVELL_SAMPLE_CAPTURE + "'");
+  const Result r = RunDecode(Quoted(DASHVELL_SAMPLE_CAPTURE));
   EXPECT_EQ(r.status, 0);
   for (const char* field :
        {"\"engineSpeedKrpm\":1.5000001192092896,", "\"vehicleSpeedMph\":54.867698669433594,",
