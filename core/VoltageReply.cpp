@@ -1,17 +1,17 @@
 #include "core/VoltageReply.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+
+#include "core/GatewayProtocol.h"
 
 namespace dashvell {
 
-namespace {
-constexpr char kPrefix[] = "AT DV=";
-constexpr int kPrefixLength = 6;
-}  // namespace
-
 std::optional<float> VoltageReplyValue(std::span<const uint8_t> line) {
-  if (line.size() < kPrefixLength || std::memcmp(line.data(), kPrefix, kPrefixLength) != 0) {
+  const size_t prefixLength = kVoltageReplyPrefix.size();
+  if (line.size() < prefixLength ||
+      std::memcmp(line.data(), kVoltageReplyPrefix.data(), prefixLength) != 0) {
     return std::nullopt;
   }
   // Rebuild the number as plain decimal text ("0" before a leading point) and
@@ -21,7 +21,7 @@ std::optional<float> VoltageReplyValue(std::span<const uint8_t> line) {
   int length = 0;
   int digits = 0;
   bool point = false;
-  size_t p = kPrefixLength;
+  size_t p = prefixLength;
   for (; p < line.size(); ++p) {
     // The collector holds 30 bytes, so a longer number never comes from the
     // stream; refuse it rather than overrun the text.
@@ -38,7 +38,7 @@ std::optional<float> VoltageReplyValue(std::span<const uint8_t> line) {
       break;
     }
   }
-  if (digits == 0 || p == line.size() || line[p] != 'V') return std::nullopt;
+  if (digits == 0 || p == line.size() || line[p] != kVoltageReplyUnit) return std::nullopt;
   float volts = 0;
   const auto [end, error] = std::from_chars(text, text + length, volts);
   if (error != std::errc() || end != text + length) return std::nullopt;
@@ -58,6 +58,16 @@ bool ParseVoltageReply(std::span<const uint8_t> line, VehicleState& state) {
   }
   state.adcReplySeen = 1;
   return true;
+}
+
+std::string VoltageReplyLine(double volts) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.1f", volts);
+  std::string line(kVoltageReplyPrefix);
+  line += number;
+  line += kVoltageReplyUnit;
+  line += kLineEnd;
+  return line;
 }
 
 }  // namespace dashvell

@@ -1,19 +1,16 @@
-// The three text commands the gateway accepts, and the paced writer that puts
-// a command line on the serial port one byte at a time.
+// The three text commands the dashboard sends the gateway (their texts are in
+// core/GatewayProtocol.h), and the paced writer that puts a command line on
+// the serial port one byte at a time.
 #pragma once
 
 #include <string_view>
 
+#include "core/GatewayProtocol.h"
 #include "core/VehicleState.h"
 #include "link/CMSComm.h"
 #include "platform/clocks/MillisecondCounter.h"
 
 namespace dashvell {
-
-// The command lines, byte for byte; no terminating zero is ever sent.
-inline constexpr std::string_view kEngineHoursRequest = "AT EH\r\n";
-inline constexpr std::string_view kStreamStartCommand = "AT ST1\r\n";
-inline constexpr std::string_view kVoltageRequest = "AT RV\r\n";
 
 class GatewayCommands {
  public:

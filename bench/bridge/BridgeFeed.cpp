@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/GatewayProtocol.h"
 #include "tools/gateway/CandumpReader.h"
 #include "tools/gateway/FrameSource.h"
 
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
   ::tcgetattr(link, &t);
   ::cfmakeraw(&t);
   ::tcsetattr(link, TCSANOW, &t);
-  const char start[] = "AT ST1\r\n";
-  if (::write(link, start, sizeof start - 1) != ssize_t(sizeof start - 1)) return 1;
+  const std::string_view start = dashvell::kStreamStartCommand;
+  if (::write(link, start.data(), start.size()) != ssize_t(start.size())) return 1;
 
   dashvell::ScenarioOptions options;
   options.recordsPerSecond = rate;

@@ -8,14 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "core/FrameDispatch.h"
+#include "core/GatewayProtocol.h"
 #include "core/GatewayRecord.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
+#include "core/VoltageReply.h"
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
@@ -116,7 +118,8 @@ std::vector<dashvell::CanFrame> MixedSecond() {
 std::vector<uint8_t> MixedStream(int seconds) {
   std::vector<uint8_t> bytes;
   dashvell::GatewayRecordWriter writer;
-  const std::string_view replies = "AT DV=12.6V\r\nOK\r\n";
+  // A voltage reply and the answer to some other command, once a second.
+  const std::string replies = dashvell::VoltageReplyLine(12.6) + std::string(dashvell::kOkReply);
   const std::vector<dashvell::CanFrame> second = MixedSecond();
   for (int s = 0; s < seconds; ++s) {
     for (const dashvell::CanFrame& f : second) {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/GatewayRecord.h"
+#include "core/VoltageReply.h"
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
@@ -73,7 +75,8 @@ const SampleFrame kFrames[] = {
 
 // The gateway answers a voltage request with a reply line; the first one
 // after connecting is only counted, so the capture carries two.
-constexpr const char kVoltageReplies[] = "AT DV=12.6V\r\nAT DV=12.6V\r\n";
+constexpr double kGatewayVolts = 12.6;
+constexpr int kVoltageReplies = 2;
 
 }  // namespace
 
@@ -90,10 +93,13 @@ int main(int argc, char** argv) {
     const auto record = writer.Encode(j1939::IdentifierOf(f.group, f.source), f.data);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
-  const std::span<const uint8_t> replies(reinterpret_cast<const uint8_t*>(kVoltageReplies),
-                                         std::strlen(kVoltageReplies));
-  writer.Note(replies);
-  bytes.insert(bytes.end(), replies.begin(), replies.end());
+  const std::string reply = dashvell::VoltageReplyLine(kGatewayVolts);
+  for (int i = 0; i < kVoltageReplies; ++i) {
+    const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(reply.data()),
+                                        reply.size());
+    writer.Note(text);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  }
 
   std::FILE* out = std::fopen(argv[1], "wb");
   if (!out) {

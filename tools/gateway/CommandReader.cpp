@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "core/GatewayProtocol.h"
+
 namespace dashvell {
 
 std::optional<Command> CommandReader::Feed(uint8_t b) {
@@ -26,10 +28,10 @@ std::optional<Command> CommandReader::Complete() {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.empty()) return std::nullopt;  // an empty line asks for nothing
-  if (overflow || !text.starts_with("AT")) return Command::kOther;
-  if (text == "AT ST1") return Command::kStreamStart;
-  if (text == "AT EH") return Command::kEngineHours;
-  if (text == "AT RV") return Command::kVoltage;
+  if (overflow || !text.starts_with(kCommandPrefix)) return Command::kOther;
+  if (text == WithoutLineEnd(kStreamStartCommand)) return Command::kStreamStart;
+  if (text == WithoutLineEnd(kEngineHoursRequest)) return Command::kEngineHours;
+  if (text == WithoutLineEnd(kVoltageRequest)) return Command::kVoltage;
   return Command::kOtherAt;
 }
 

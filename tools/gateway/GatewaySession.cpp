@@ -1,7 +1,7 @@
 #include "tools/gateway/GatewaySession.h"
 
-#include <cstdio>
-#include <cstring>
+#include "core/GatewayProtocol.h"
+#include "core/VoltageReply.h"
 
 namespace dashvell {
 
@@ -36,13 +36,11 @@ void GatewaySession::Answer(Command c, double now) {
       const double t = streamStart_ ? SourceTime(now) : 0;
       const std::optional<double> volts = source_->InputVolts(t);
       if (!volts) break;
-      char text[32];
-      std::snprintf(text, sizeof text, "AT DV=%.1fV\r\n", *volts);
-      SendText(text);
+      SendText(VoltageReplyLine(*volts));
       break;
     }
     case Command::kOtherAt:
-      SendText("OK\r\n");
+      SendText(kOkReply);
       break;
     case Command::kOther:
       break;
@@ -78,9 +76,9 @@ void GatewaySession::SendFrame(const CanFrame& f) {
   for (unsigned i = 0; i < options_.noiseBytes; ++i) out_.push_back(uint8_t(noise_() >> 8));
 }
 
-void GatewaySession::SendText(const char* text) {
-  const auto* p = reinterpret_cast<const uint8_t*>(text);
-  std::span<const uint8_t> bytes(p, std::strlen(text));
+void GatewaySession::SendText(std::string_view text) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  std::span<const uint8_t> bytes(p, text.size());
   const uint8_t lead = writer_.TextLead(bytes);
   writer_.Note({&lead, 1});
   writer_.Note(bytes);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "core/GatewayRecord.h"
@@ -46,7 +47,7 @@ class GatewaySession {
  private:
   void Answer(Command c, double now);
   void SendFrame(const CanFrame& f);
-  void SendText(const char* text);
+  void SendText(std::string_view text);
   double SourceTime(double now) const { return now - *streamStart_; }
 
   std::unique_ptr<FrameSource> source_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GatewayProtocol.h"
 #include "tools/gateway/Bridge.h"
 #include "tools/gateway/CandumpFeed.h"
 #include "tools/gateway/FrameSource.h"
@@ -66,7 +67,7 @@ std::unique_ptr<BusAdapter> MakeAdapter(const BridgeOptions& b) {
 
 // A capture is written as if "AT ST1" had arrived.
 void StartStreaming(GatewaySession& session) {
-  for (char c : std::string("AT ST1\r\n")) session.Receive(uint8_t(c), 0);
+  for (char c : kStreamStartCommand) session.Receive(uint8_t(c), 0);
 }
 
 int FinishCapture(std::ofstream& out, const GatewayOptions& o, const GatewaySession& session) {
@@ -143,7 +144,8 @@ int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
     std::cerr << "dashvell-gateway: " << error << "\n";
     return 1;
   }
-  std::cerr << "dashvell-gateway: listening on " << o.path << "; waiting for \"AT ST1\"\n";
+  std::cerr << "dashvell-gateway: listening on " << o.path << "; waiting for \""
+            << WithoutLineEnd(kStreamStartCommand) << "\"\n";
   const auto start = std::chrono::steady_clock::now();
   auto now = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
