@@ -28,6 +28,7 @@
 #include "platform/instruments/LabelControl.h"
 #include "tests/support/IsolatedServices.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 #include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
@@ -333,23 +334,23 @@ TEST_F(Window, ADeviceThatNeverSendsGetsOneStatusLineNotABox) {
 TEST_F(Window, EveryInstrumentShowsItsOwnField) {
   dlg_->OnInitDialog();
   VehicleState& s = dlg_->state();
-  s.engineSpeedKrpm = 1.5f;
-  s.vehicleSpeedMph = 62.5f;
-  s.oilPressurePsi = 41;
-  s.coolantTempF = 180;
-  s.voltmeterVolts = 13.5f;
-  s.fuelLevelPct = 75;
-  s.transOilTempF = 150.25f;
-  s.boostPsi = 20.5f;
-  s.fuelEconomyMpg = 6.5f;
-  s.fuelRateGph = 12.25f;
-  s.acceleratorPct = 33;
-  s.engineLoadPct = 45;
-  s.inletAirTempF = 88;
-  s.tripDistanceMiles = 1234.5;
-  s.totalDistanceMiles = 98765.25;
-  s.engineHours = 4321.5f;
-  s.tripMiles = 7.25f;
+  testing::SetFields(s, {{"engineSpeedKrpm", 1.5},
+                         {"vehicleSpeedMph", 62.5},
+                         {"oilPressurePsi", 41},
+                         {"coolantTempF", 180},
+                         {"voltmeterVolts", 13.5},
+                         {"fuelLevelPct", 75},
+                         {"transOilTempF", 150.25},
+                         {"boostPsi", 20.5},
+                         {"fuelEconomyMpg", 6.5},
+                         {"fuelRateGph", 12.25},
+                         {"acceleratorPct", 33},
+                         {"engineLoadPct", 45},
+                         {"inletAirTempF", 88},
+                         {"tripDistanceMiles", 1234.5},
+                         {"totalDistanceMiles", 98765.25},
+                         {"engineHours", 4321.5},
+                         {"tripMiles", 7.25}});
   // Long enough for every pointer to reach its value.
   for (int pass = 0; pass < 30; ++pass) dlg_->OnTimer(1);
 

@@ -16,44 +16,44 @@ namespace {
 // the reply bookkeeping and every mode stay.
 TEST(ClearVehicleState, ClearsEveryDecodedFieldAndKeepsEveryOther) {
   VehicleState s;
-  s.engineSpeedKrpm = 1.5f;
-  s.vehicleSpeedMph = 62.5f;
-  s.oilPressurePsi = 41;
-  s.coolantTempF = 190;
-  s.fuelLevelPct = 75;
-  s.transOilTempF = 170;
-  s.boostPsi = 20.5f;
-  s.fuelEconomyMpg = 6.5f;
-  s.fuelRateGph = 12.25f;
-  s.acceleratorPct = 33;
-  s.engineLoadPct = 45;
-  s.inletAirTempF = 90;
-  s.engineHours = 4321.5f;
-  s.tripDistanceMiles = 1234.5;
-  s.totalDistanceMiles = 98765.25;
-  s.canVolts = 13.75f;
-  s.adcVolts = 12.5f;
-  s.voltmeterVolts = 13.25f;
-  s.tripMiles = 3.5f;
-  s.engineRedLamp = 1;
-  s.engineAmberLamp = 1;
-  s.transRedLamp = 1;
-  s.transAmberLamp = 1;
-  s.brakeRedLamp = 1;
-  s.brakeAmberLamp = 1;
-  s.waterInFuel = 1;
-  s.cruiseActive = 1;
-  s.frameSeen = 1;
-  s.hoursSeen = 1;
-  s.adcReplyCount = 2;
-  s.adcReplySeen = 1;
+  testing::SetFields(s, {{"engineSpeedKrpm", 1.5},
+                         {"vehicleSpeedMph", 62.5},
+                         {"oilPressurePsi", 41},
+                         {"coolantTempF", 190},
+                         {"fuelLevelPct", 75},
+                         {"transOilTempF", 170},
+                         {"boostPsi", 20.5},
+                         {"fuelEconomyMpg", 6.5},
+                         {"fuelRateGph", 12.25},
+                         {"acceleratorPct", 33},
+                         {"engineLoadPct", 45},
+                         {"inletAirTempF", 90},
+                         {"engineHours", 4321.5},
+                         {"tripDistanceMiles", 1234.5},
+                         {"totalDistanceMiles", 98765.25},
+                         {"canVolts", 13.75},
+                         {"adcVolts", 12.5},
+                         {"voltmeterVolts", 13.25},
+                         {"tripMiles", 3.5},
+                         {"engineRedLamp", 1},
+                         {"engineAmberLamp", 1},
+                         {"transRedLamp", 1},
+                         {"transAmberLamp", 1},
+                         {"brakeRedLamp", 1},
+                         {"brakeAmberLamp", 1},
+                         {"waterInFuel", 1},
+                         {"cruiseActive", 1},
+                         {"frameSeen", 1},
+                         {"hoursSeen", 1},
+                         {"adcReplyCount", 2},
+                         {"adcReplySeen", 1},
+                         {"portOpen", 1},
+                         {"voltFromCan", 1},
+                         {"settingsDirty", 1},
+                         {"selfTest", 1},
+                         {"tripResetRequest", 1},
+                         {"linkLost", 1}});
   s.portName = "COM7";
-  s.portOpen = 1;
-  s.voltFromCan = 1;
-  s.settingsDirty = 1;
-  s.selfTest = 1;
-  s.tripResetRequest = 1;
-  s.linkLost = 1;
 
   ClearVehicleState(s);
 

@@ -10,6 +10,7 @@
 #include "dash/RefreshCycle.h"
 #include "dash/tests/DashFakes.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/StateFields.h"
 
 namespace dashvell {
 namespace {
@@ -217,28 +218,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefreshPass, WritesEveryInstrumentInOrderWithItsValue) {
   VehicleState s;
-  s.engineSpeedKrpm = 1.5f;
-  s.vehicleSpeedMph = 62.5f;
-  s.oilPressurePsi = 40;
-  s.coolantTempF = 180;
-  s.voltmeterVolts = 13.5f;
-  s.fuelLevelPct = 75;
-  s.transOilTempF = 150.25f;
-  s.boostPsi = 20.5f;
-  s.fuelEconomyMpg = 6.5f;
-  s.fuelRateGph = 12.25f;
-  s.acceleratorPct = 33;
-  s.engineLoadPct = 45;
-  s.inletAirTempF = 88;
-  s.tripDistanceMiles = 1234.56;
-  s.totalDistanceMiles = 98765.43;
-  s.engineHours = 4321.5f;
-  s.tripMiles = 7.25f;
-  s.cruiseActive = 1;
-  s.waterInFuel = 1;
-  s.engineAmberLamp = 1;
-  s.transAmberLamp = 1;
-  s.brakeRedLamp = 1;
+  testing::SetFields(s, {{"engineSpeedKrpm", 1.5},
+                         {"vehicleSpeedMph", 62.5},
+                         {"oilPressurePsi", 40},
+                         {"coolantTempF", 180},
+                         {"voltmeterVolts", 13.5},
+                         {"fuelLevelPct", 75},
+                         {"transOilTempF", 150.25},
+                         {"boostPsi", 20.5},
+                         {"fuelEconomyMpg", 6.5},
+                         {"fuelRateGph", 12.25},
+                         {"acceleratorPct", 33},
+                         {"engineLoadPct", 45},
+                         {"inletAirTempF", 88},
+                         {"tripDistanceMiles", 1234.56},
+                         {"totalDistanceMiles", 98765.43},
+                         {"engineHours", 4321.5},
+                         {"tripMiles", 7.25},
+                         {"cruiseActive", 1},
+                         {"waterInFuel", 1},
+                         {"engineAmberLamp", 1},
+                         {"transAmberLamp", 1},
+                         {"brakeRedLamp", 1}});
   FakePanel fake;
   RefreshCycle cycle(s, fake.panel);
 
