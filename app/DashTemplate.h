@@ -87,6 +87,13 @@ const DialogTemplate& PortTemplate();   // kIddPort
 // The item of that id, or null.
 const TemplateItem* FindItem(const DialogTemplate& t, int id);
 
+// The look the dashboard's instrument `id` is made with; Look must be its
+// kind's (std::bad_variant_access otherwise).
+template <typename Look>
+const Look& DashLook(int id) {
+  return *std::get<const Look*>(FindItem(DashTemplate(), id)->look);
+}
+
 // String kIdsAboutMenu: the About item of the window menu (command kIdmAbout).
 inline constexpr const char* kAboutMenuText = "&About Dashvell...";
 inline constexpr const char* kTroubleCodesMenuText = "&Trouble Codes...\tCtrl+T";

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/DashTemplate.h"
 #include "platform/instruments/AnalogDisplay.h"
 #include "platform/instruments/AngularGauge.h"
 #include "platform/instruments/LedRectangle.h"
@@ -13,20 +14,19 @@
 namespace dashvell {
 namespace {
 
-GaugeLook BenchGauge() {
-  GaugeLook g;
-  g.min = 0;
-  g.max = 8;
-  g.majorMarks = 9;
-  g.minorPerMajor = 4;
-  g.bands = {{{0, 5, colors::kDarkBlue}, {5, 6, colors::kOrange}, {6, 8, colors::kRed}}};
-  g.bandCount = 3;
-  g.label1 = "RPM";
-  g.label2 = "x 1000";
-  g.label1Offset = 44;
-  g.label2Offset = 30;
-  g.large = true;
-  return g;
+// The dashboard's own looks: the tachometer (0 to 8), its readout, a red stop
+// lamp and an odometer.
+const GaugeLook& BenchGauge() {
+  return DashLook<GaugeLook>(kIdcTachometer);
+}
+const DisplayLook& BenchDisplay() {
+  return DashLook<DisplayLook>(kIdcRpmReadout);
+}
+const LampLook& BenchLamp() {
+  return DashLook<LampLook>(kIdcEngineRedLamp);
+}
+const OdometerLook& BenchOdometer() {
+  return DashLook<OdometerLook>(kIdcHoursOdometer);
 }
 
 // Shows the widget and lets its first paint (and its cache) happen.
@@ -74,26 +74,25 @@ void BM_GaugeChanged(benchmark::State& s) {
                         Variant::R8(3.3), 160, 160);
 }
 void BM_DisplayUnchanged(benchmark::State& s) {
-  Unchanged<AnalogDisplay>(s, DisplayLook{.units = " RPM", .decimals = 2},
-                           AnalogDisplay::kShownValue, Variant::R8(1500), 108, 21);
+  Unchanged<AnalogDisplay>(s, BenchDisplay(), AnalogDisplay::kShownValue, Variant::R8(1500), 108,
+                           21);
 }
 void BM_DisplayChanged(benchmark::State& s) {
-  Changed<AnalogDisplay>(s, DisplayLook{.units = " RPM", .decimals = 2}, AnalogDisplay::kShownValue,
-                         Variant::R8(1500), Variant::R8(1512.25), 108, 21);
+  Changed<AnalogDisplay>(s, BenchDisplay(), AnalogDisplay::kShownValue, Variant::R8(1500),
+                         Variant::R8(1512.25), 108, 21);
 }
 void BM_LampUnchanged(benchmark::State& s) {
-  Unchanged<LedRectangle>(s, LampLook{.text = "Red Stop"}, LedRectangle::kLit, Variant::Bool(true),
-                          72, 24);
+  Unchanged<LedRectangle>(s, BenchLamp(), LedRectangle::kLit, Variant::Bool(true), 72, 24);
 }
 void BM_LampChanged(benchmark::State& s) {
-  Changed<LedRectangle>(s, LampLook{.text = "Red Stop"}, LedRectangle::kLit, Variant::Bool(true),
+  Changed<LedRectangle>(s, BenchLamp(), LedRectangle::kLit, Variant::Bool(true),
                         Variant::Bool(false), 72, 24);
 }
 void BM_OdometerUnchanged(benchmark::State& s) {
-  Unchanged<Odometer>(s, OdometerLook{}, Odometer::kShownValue, Variant::R8(12873.6), 108, 20);
+  Unchanged<Odometer>(s, BenchOdometer(), Odometer::kShownValue, Variant::R8(12873.6), 108, 20);
 }
 void BM_OdometerChanged(benchmark::State& s) {
-  Changed<Odometer>(s, OdometerLook{}, Odometer::kShownValue, Variant::R8(12873.6),
+  Changed<Odometer>(s, BenchOdometer(), Odometer::kShownValue, Variant::R8(12873.6),
                     Variant::R8(12874.1), 108, 20);
 }
 
@@ -123,7 +122,7 @@ void BM_GaugeMovePaintDirty(benchmark::State& state) {
 
 // A lamp switching state and painted: one cached pixmap blitted.
 void BM_LampTogglePainted(benchmark::State& state) {
-  LedRectangle lamp(LampLook{.text = "Red Stop"});
+  LedRectangle lamp(BenchLamp());
   Settle(lamp, 72, 24);
   bool on = false;
   for (auto _ : state) {

@@ -2,17 +2,10 @@
 // template, so that what a reviewer sees is what the window is built with.
 #pragma once
 
-#include <variant>
-
 #include "app/DashTemplate.h"
 #include "dash/ResourceIds.h"
 
 namespace dashvell::gallery {
-
-template <typename Look>
-const Look& DashLook(int id) {
-  return *std::get<const Look*>(FindItem(DashTemplate(), id)->look);
-}
 
 inline const GaugeLook& Gauge(int id) {
   return DashLook<GaugeLook>(id);
