@@ -1,5 +1,5 @@
 // The Trouble Codes window with the fullest list the tracker can hold for
-// eight controllers: each with a 1785-byte DM1 of 445 codes, and the history
+// eight controllers: each with a 1782-byte DM1 of 445 codes, and the history
 // at its capacity. Opening: the window made, shown and painted. A live
 // update: one controller's DM1 changed, then the window's refresh and the
 // repaint it causes; feeding the DM1 is not timed.
@@ -11,7 +11,8 @@
 
 #include "app/CTroubleDlg.h"
 #include "core/GatewayRecord.h"
-#include "core/j1939/Identifier.h"
+#include "core/j1939/Diagnostics.h"
+#include "core/j1939/Frame.h"
 #include "core/j1939/Transport.h"
 #include "platform/fakes/FakeClock.h"
 #include "platform/fakes/FakeCounter.h"
@@ -50,9 +51,7 @@ struct Rig {
   }
   TroubleSources Sources() { return {codes, dispatch, stream, commands, state, counter, clock}; }
 
-  void Feed(const j1939::ParameterGroup& group, uint8_t sa, const std::array<uint8_t, 8>& d) {
-    dispatch.OnFrame(CanFrame{j1939::IdentifierOf(group, sa), d}, counter.Now());
-  }
+  void Feed(const CanFrame& f) { dispatch.OnFrame(f, counter.Now()); }
   // 445 codes SPN firstSpn + i, FMI i % 32, in a BAM of 255 packets.
   void SendFullDm1(uint8_t sa, uint32_t firstSpn, uint8_t oc) {
     std::vector<uint8_t> m{0x14, 0xFF};
@@ -60,15 +59,7 @@ struct Rig {
       m.resize(m.size() + j1939::kDtcBytes);
       j1939::PutDtc(&m[m.size() - j1939::kDtcBytes], {firstSpn + i, uint8_t(i % 32), 0, oc});
     }
-    const auto packets = j1939::BamPacketsFor(uint32_t(m.size()));
-    m.resize(packets * 7, 0xFF);
-    Feed(j1939::kTpCm, sa,
-         j1939::BamAnnouncement(uint16_t(m.size()), uint8_t(packets), j1939::kDm1.pgn));
-    for (uint32_t p = 0; p < packets; ++p) {
-      std::array<uint8_t, 8> d{uint8_t(p + 1)};
-      std::copy_n(m.begin() + long(p * 7), 7, d.begin() + 1);
-      Feed(j1939::kTpDt, sa, d);
-    }
+    for (const CanFrame& f : j1939::BamFrames(m, j1939::kDm1, sa)) Feed(f);
   }
 };
 

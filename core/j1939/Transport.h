@@ -1,12 +1,19 @@
 // The layouts of J1939-21's network messages that the panel and its tools
 // use: the transport protocol's connection management (TP.CM) and data
-// transfer (TP.DT) frames, and the request.
+// transfer (TP.DT) frames, and the request; and the one packetizer, which
+// cuts a message into the frames of a broadcast (BAM).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/j1939/DataAccess.h"
+#include "core/j1939/Frame.h"
+#include "core/j1939/Identifier.h"
+#include "core/j1939/ParameterGroups.h"
 
 namespace dashvell::j1939 {
 
@@ -52,6 +59,35 @@ constexpr std::array<uint8_t, 8> BamAnnouncement(uint16_t messageSize, uint8_t p
   PutRaw(d, kTpCmPacketCount, packets);
   PutRaw(d, kTpCmPgn, pgn);
   return d;
+}
+
+// The frames that broadcast `message` of `group` from `source`: the
+// announcement (TP.CM), then packets 1 to n (TP.DT) of seven message bytes
+// each, the last one filled out with 0xFF; all at their groups' default
+// priority, to the global address. Nothing when the message is shorter than
+// kBamMinSize or longer than kBamMaxSize. For the programs that play a bus:
+// the panel itself only receives.
+inline std::vector<CanFrame> BamFrames(std::span<const uint8_t> message,
+                                       const ParameterGroup& group, uint8_t source) {
+  std::vector<CanFrame> frames;
+  if (message.size() < kBamMinSize || message.size() > kBamMaxSize) return frames;
+  const uint32_t packets = BamPacketsFor(uint32_t(message.size()));
+  frames.reserve(packets + 1);
+  CanFrame announcement;
+  announcement.id = IdentifierOf(kTpCm, source);
+  announcement.data = BamAnnouncement(uint16_t(message.size()), uint8_t(packets), group.pgn);
+  frames.push_back(announcement);
+  const size_t perPacket = size_t(kTpDtMessageBytes.width);
+  for (uint32_t p = 0; p < packets; ++p) {
+    CanFrame packet;  // every byte 0xFF until written
+    packet.id = IdentifierOf(kTpDt, source);
+    PutRaw(packet.data, kTpDtSequence, p + 1);
+    const size_t at = p * perPacket;
+    std::copy_n(message.begin() + long(at), std::min(perPacket, message.size() - at),
+                packet.data.begin() + (kTpDtMessageBytes.firstByte - 1));
+    frames.push_back(packet);
+  }
+  return frames;
 }
 
 }  // namespace dashvell::j1939

@@ -139,28 +139,11 @@ std::vector<uint8_t> Dm1Message(const Diagnostics& d) {
 }
 
 std::vector<CanFrame> Dm1Frames(const Diagnostics& d, uint8_t sourceAddress) {
-  std::vector<uint8_t> m = Dm1Message(d);
-  std::vector<CanFrame> frames;
-  if (m.size() <= 8) {
-    CanFrame f = Frame(j1939::kDm1, sourceAddress);
-    std::copy(m.begin(), m.end(), f.data.begin());
-    frames.push_back(f);
-    return frames;
-  }
-  const size_t perPacket = j1939::kTpDtMessageBytes.width;
-  const size_t packets = (m.size() + perPacket - 1) / perPacket;
-  CanFrame cm = Frame(j1939::kTpCm, sourceAddress);
-  cm.data = j1939::BamAnnouncement(uint16_t(m.size()), uint8_t(packets), j1939::kDm1.pgn);
-  frames.push_back(cm);
-  for (size_t p = 0; p < packets; ++p) {
-    CanFrame dt = Frame(j1939::kTpDt, sourceAddress);
-    j1939::PutRaw(dt.data, j1939::kTpDtSequence, uint32_t(p + 1));
-    for (size_t i = 0; i < perPacket && p * perPacket + i < m.size(); ++i) {
-      dt.data[j1939::kTpDtMessageBytes.firstByte - 1 + i] = m[p * perPacket + i];
-    }
-    frames.push_back(dt);
-  }
-  return frames;
+  const std::vector<uint8_t> m = Dm1Message(d);
+  if (m.size() > 8) return j1939::BamFrames(m, j1939::kDm1, sourceAddress);
+  CanFrame f = Frame(j1939::kDm1, sourceAddress);
+  std::copy(m.begin(), m.end(), f.data.begin());
+  return {f};
 }
 
 }  // namespace dashvell
