@@ -18,10 +18,12 @@ struct TimerEntry {
 };
 inline constexpr int kRefreshTimerId = 1;
 inline constexpr int kHousekeepingTimerId = 2;
+inline constexpr int kRefreshPeriodMs = 100;
+inline constexpr int kHousekeepingPeriodMs = 1000;
 // Started in this order when the window opens.
 inline constexpr std::array<TimerEntry, 2> kDashTimers{{
-    {kRefreshTimerId, 100},
-    {kHousekeepingTimerId, 1000},
+    {kRefreshTimerId, kRefreshPeriodMs},
+    {kHousekeepingTimerId, kHousekeepingPeriodMs},
 }};
 
 class DashTimers {

@@ -3,11 +3,11 @@
 // reads what arrives on DEVICE (the gateway's records) as the serial control
 // does: at once after a quiet spell, then, while bytes keep coming, once at
 // the end of each hold-off, without watching the device in between. It wakes
-// every 100 ms as the refresh timer does, and once a second sends
-// BYTES_PER_SECOND empty lines of one byte each through the dashboard's own
-// paced command writer. It starts the gateway with "AT ST1" first. Runs
-// until it is killed; bench/run reads its processor time from /proc as it
-// does the dashboard's.
+// as often as the refresh timer does, and once a housekeeping period (a
+// second) sends BYTES_PER_SECOND empty lines of one byte each through the
+// dashboard's own paced command writer. It starts the gateway with "AT ST1"
+// first. Runs until it is killed; bench/run reads its processor time from
+// /proc as it does the dashboard's.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/GatewayProtocol.h"
 #include "core/VehicleState.h"
+#include "dash/DashTimers.h"
 #include "link/CMSComm.h"
 #include "link/GatewayCommands.h"
 #include "platform/clocks/MillisecondCounter.h"
@@ -87,7 +89,9 @@ int main(int argc, char** argv) {
   // The gateway sends nothing until it is asked to.
   commands.SendGatewayCommand(dashvell::kStreamStartCommand);
   constexpr std::chrono::milliseconds kHoldOff{dashvell::kReadHoldOffMs};
-  auto nextTick = Clock::now() + std::chrono::milliseconds(100);
+  constexpr std::chrono::milliseconds kTick{dashvell::kRefreshPeriodMs};
+  constexpr int kTicksPerCommands = dashvell::kHousekeepingPeriodMs / dashvell::kRefreshPeriodMs;
+  auto nextTick = Clock::now() + kTick;
   bool watching = true;  // false while a hold-off runs
   Clock::time_point holdOffEnd;
   for (int tick = 1;;) {
@@ -110,8 +114,8 @@ int main(int argc, char** argv) {
       }
     }
     if (Clock::now() < nextTick) continue;
-    nextTick += std::chrono::milliseconds(100);
-    if (++tick % 10 == 0)
+    nextTick += kTick;
+    if (++tick % kTicksPerCommands == 0)
       for (int i = 0; i < bytesPerSecond; ++i) commands.SendGatewayCommand("\n");
   }
 }
