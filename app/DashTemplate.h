@@ -53,8 +53,8 @@ struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const PixelRect&) const = default;
 };
-// Each of x, y, width and height is converted on its own, as the platform's
-// dialog manager does.
+// Each of x, y, width and height is converted on its own (DialogUnits.h), so
+// an item's right edge may round differently from its left edge plus width.
 PixelRect ToPixels(const DuRect& r);
 
 using ItemLook = std::variant<std::monostate, const GaugeLook*, const DisplayLook*,

@@ -1,5 +1,5 @@
-// The font every dialog is laid out for: 8-point "MS Sans Serif" at 96 dpi is
-// 11 pixels; Liberation Sans stands in for it at the same pixel size.
+// The font every dialog is laid out for: an 8-point sans serif at 96 dpi,
+// 11 pixels, drawn in Liberation Sans.
 #pragma once
 
 #include <QFont>

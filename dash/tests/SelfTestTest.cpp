@@ -1,4 +1,4 @@
-// The self-test generator: one draw per step from the original runtime's
+// The self-test generator: one draw per step from its fixed pseudo-random
 // sequence, the ends of every range, the flags' toggling and switching off.
 #include <gtest/gtest.h>
 

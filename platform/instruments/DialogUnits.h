@@ -1,6 +1,6 @@
-// Dialog units to pixels, as for an 8-point "MS Sans Serif" dialog at 96 dpi
-// (base units 6 x 13): x times 6/4, y times 13/8, each rounded like the
-// platform's MulDiv (halves away from zero). Qt scales the result for HiDPI.
+// Dialog units to pixels for the templates' 8-point dialog font at 96 dpi
+// (base units 6 x 13): x times 6/4, y times 13/8, each product divided with
+// halves rounded away from zero. Qt scales the result for HiDPI.
 #pragma once
 
 namespace dashvell {
