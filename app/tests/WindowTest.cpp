@@ -330,27 +330,11 @@ TEST_F(Window, ADeviceThatNeverSendsGetsOneStatusLineNotABox) {
 
 // Through the window's own wrappers and painted instruments, each gauge,
 // display and odometer shows its own field: every field gets a value of its
-// own, so a crossed wire shows.
+// own (tests/support/StateFields.h), so a crossed wire shows.
 TEST_F(Window, EveryInstrumentShowsItsOwnField) {
   dlg_->OnInitDialog();
   VehicleState& s = dlg_->state();
-  testing::SetFields(s, {{"engineSpeedKrpm", 1.5},
-                         {"vehicleSpeedMph", 62.5},
-                         {"oilPressurePsi", 41},
-                         {"coolantTempF", 180},
-                         {"voltmeterVolts", 13.5},
-                         {"fuelLevelPct", 75},
-                         {"transOilTempF", 150.25},
-                         {"boostPsi", 20.5},
-                         {"fuelEconomyMpg", 6.5},
-                         {"fuelRateGph", 12.25},
-                         {"acceleratorPct", 33},
-                         {"engineLoadPct", 45},
-                         {"inletAirTempF", 88},
-                         {"tripDistanceMiles", 1234.5},
-                         {"totalDistanceMiles", 98765.25},
-                         {"engineHours", 4321.5},
-                         {"tripMiles", 7.25}});
+  testing::SetInstrumentFields(s);
   // Long enough for every pointer to reach its value.
   for (int pass = 0; pass < 30; ++pass) dlg_->OnTimer(1);
 
@@ -361,7 +345,7 @@ TEST_F(Window, EveryInstrumentShowsItsOwnField) {
   const Row rows[] = {
       {"Tachometer", 1004, 1.5},
       {"Speedometer", 1005, 62.5},
-      {"OilGauge", 1006, 41},
+      {"OilGauge", 1006, 40},
       {"CoolantGauge", 1007, 180},
       {"Voltmeter", 1008, 13.5},
       {"FuelGauge", 1009, 75},
@@ -374,12 +358,12 @@ TEST_F(Window, EveryInstrumentShowsItsOwnField) {
       {"EngineLoad", 1017, 45},
       {"SpeedReadout", 1018, 62.5},
       {"RpmReadoutInRpm", 1021, 1500},
-      {"OilReadout", 1022, 41},
+      {"OilReadout", 1022, 40},
       {"CoolantReadout", 1026, 180},
       {"VoltReadout", 1027, 13.5},
       {"FuelReadout", 1034, 75},
-      {"VehicleTrip", 1040, 1234.5},
-      {"VehicleTotal", 1041, 98765.25},
+      {"VehicleTrip", 1040, 1234.56},
+      {"VehicleTotal", 1041, 98765.43},
       {"EngineHours", 1020, 4321.5},
       {"TripOdometer", 1019, 7.25},
   };

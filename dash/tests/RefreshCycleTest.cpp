@@ -218,24 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefreshPass, WritesEveryInstrumentInOrderWithItsValue) {
   VehicleState s;
-  testing::SetFields(s, {{"engineSpeedKrpm", 1.5},
-                         {"vehicleSpeedMph", 62.5},
-                         {"oilPressurePsi", 40},
-                         {"coolantTempF", 180},
-                         {"voltmeterVolts", 13.5},
-                         {"fuelLevelPct", 75},
-                         {"transOilTempF", 150.25},
-                         {"boostPsi", 20.5},
-                         {"fuelEconomyMpg", 6.5},
-                         {"fuelRateGph", 12.25},
-                         {"acceleratorPct", 33},
-                         {"engineLoadPct", 45},
-                         {"inletAirTempF", 88},
-                         {"tripDistanceMiles", 1234.56},
-                         {"totalDistanceMiles", 98765.43},
-                         {"engineHours", 4321.5},
-                         {"tripMiles", 7.25},
-                         {"cruiseActive", 1},
+  // Each instrument's field a value of its own (tests/support/StateFields.h).
+  testing::SetInstrumentFields(s);
+  testing::SetFields(s, {{"cruiseActive", 1},
                          {"waterInFuel", 1},
                          {"engineAmberLamp", 1},
                          {"transAmberLamp", 1},

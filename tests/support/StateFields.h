@@ -44,6 +44,30 @@ struct FieldValue {
 // Stores each value with its field's type.
 void SetFields(VehicleState& state, std::initializer_list<FieldValue> values);
 
+// Gives every field a gauge, display or odometer shows a value of its own:
+// no two alike and none a gauge's rest, so that a wire crossed between two
+// instruments shows. The two distances are no float's values, so that a
+// narrowing on the way shows too.
+inline void SetInstrumentFields(VehicleState& state) {
+  SetFields(state, {{"engineSpeedKrpm", 1.5},
+                    {"vehicleSpeedMph", 62.5},
+                    {"oilPressurePsi", 40},
+                    {"coolantTempF", 180},
+                    {"voltmeterVolts", 13.5},
+                    {"fuelLevelPct", 75},
+                    {"transOilTempF", 150.25},
+                    {"boostPsi", 20.5},
+                    {"fuelEconomyMpg", 6.5},
+                    {"fuelRateGph", 12.25},
+                    {"acceleratorPct", 33},
+                    {"engineLoadPct", 45},
+                    {"inletAirTempF", 88},
+                    {"tripDistanceMiles", 1234.56},
+                    {"totalDistanceMiles", 98765.43},
+                    {"engineHours", 4321.5},
+                    {"tripMiles", 7.25}});
+}
+
 // One expectation per field: the state holds the value as its field's type
 // stores it; a failure names the field.
 void ExpectFields(const VehicleState& state, std::initializer_list<FieldValue> values);
