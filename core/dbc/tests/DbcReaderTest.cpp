@@ -145,8 +145,17 @@ std::string WithCrLf(std::string_view text) {
 }
 
 std::string InLatin1(std::string_view text) {
-  std::string out(text);
-  for (size_t at; (at = out.find("\xC2\xB0")) != std::string::npos;) out.replace(at, 2, "\xB0");
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict (an error
+  // in the strict build) on replacing two bytes of a string by one.
+  std::string out;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text.substr(at, 2) == "\xC2\xB0") {
+      out += '\xB0';
+      ++at;
+    } else {
+      out += text[at];
+    }
+  }
   return out;
 }
 
