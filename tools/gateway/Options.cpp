@@ -58,11 +58,11 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
                                    : GatewayOptions::Output::kWrite;
       ++outputs;
     } else if (a == "--can" || a == "--slcan" || a == "--candump") {
-      BridgeOptions b;
-      if (!value(b.from)) return std::nullopt;
-      b.kind = a == "--can"     ? BridgeOptions::Kind::kSocketCan
-               : a == "--slcan" ? BridgeOptions::Kind::kSlcan
-                                : BridgeOptions::Kind::kCandump;
+      BusSource b;
+      if (!value(b.address)) return std::nullopt;
+      b.kind = a == "--can"     ? BusKind::kQtCanBus
+               : a == "--slcan" ? BusKind::kSlcan
+                                : BusKind::kCandump;
       o.bridge = b;
       ++sources;
     } else if (a == "--bitrate") {
@@ -131,7 +131,7 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
     error = "give at most one of --replay, --can, --slcan, --candump";
     return std::nullopt;
   }
-  const bool slcan = o.bridge && o.bridge->kind == BridgeOptions::Kind::kSlcan;
+  const bool slcan = o.bridge && o.bridge->kind == BusKind::kSlcan;
   if ((bitrate || listenOnly) && !slcan) {
     error = "--bitrate and --listen-only belong to --slcan (a SocketCAN interface has its own)";
     return std::nullopt;
@@ -217,16 +217,21 @@ What it streams:
   --duration S      with --write: seconds of stream to write
 
 Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
-  --can IFACE       a SocketCAN interface, for example can0 (PEAK, Kvaser,
-                    CANable with gs_usb); bring it up first with
-                    "sudo ip link set can0 up type can bitrate 250000"
+  --can [PLUGIN:]IFACE
+                    a CAN interface through Qt SerialBus: a SocketCAN
+                    interface, for example can0 (PEAK, Kvaser, CANable with
+                    gs_usb; bring it up first with
+                    "sudo ip link set can0 up type can bitrate 250000"), or
+                    one of another Qt plugin, for example virtualcan:can0
   --slcan DEVICE    a serial-line CAN adapter (Lawicel protocol: CANable,
                     USBtin), for example /dev/ttyACM0; the bridge sends "C",
-                    the bit rate ("S5") and "O" to open the channel
+                    the bit rate ("S5") and "O" to open the channel, and an
+                    adapter that refuses one (BELL) is tried again
   --bitrate RATE    with --slcan: 125k, 250k (default, J1939), 500k or 1M
   --listen-only     with --slcan: open the channel listen-only ("L"); the
                     bridge then sends nothing on the bus
-  --candump FILE|-  candump -L lines as they arrive, for example
+  --candump FILE|-  candump lines as they arrive (-L lines or its screen
+                    format), for example
                     candump -L can0 | dashvell-gateway --candump - --pty LINK
                     (the time stamps are not replayed)
   "AT EH" sends a J1939 request for HOURS (PGN )"

@@ -11,22 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bus/RawTerminal.h"
+
 namespace dashvell {
 namespace {
-
-// Raw 8N1 at 115200 baud, no flow control, reads that never block.
-bool MakeRaw(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return false;
-  cfmakeraw(&t);
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &= ~CRTSCTS;
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, B115200);
-  cfsetospeed(&t, B115200);
-  return tcsetattr(fd, TCSANOW, &t) == 0;
-}
 
 std::string Why() {
   return std::strerror(errno);
@@ -66,7 +54,7 @@ bool SerialEnd::OpenPty(const std::string& link, std::string& error) {
   // Holding the slave open ourselves keeps the master from reporting a
   // hang-up (and EIO) whenever the dashboard closes its port.
   slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (slave_ < 0 || !MakeRaw(slave_)) {
+  if (slave_ < 0 || !MakeRawTerminal(slave_)) {
     error = "cannot set up the pseudo-terminal " + slaveName_ + ": " + Why();
     return false;
   }
@@ -83,17 +71,8 @@ bool SerialEnd::OpenPty(const std::string& link, std::string& error) {
 }
 
 bool SerialEnd::OpenDevice(const std::string& path, std::string& error) {
-  fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) {
-    error = "cannot open " + path + ": " + Why() +
-            (errno == EACCES ? " (add yourself to the dialout group)" : "");
-    return false;
-  }
-  if (!MakeRaw(fd_)) {
-    error = path + " is not a serial port that takes 115200 baud raw: " + Why();
-    return false;
-  }
-  return true;
+  fd_ = OpenRawTerminal(path, false, error);
+  return fd_ >= 0;
 }
 
 size_t SerialEnd::Write(std::span<const uint8_t> bytes) {

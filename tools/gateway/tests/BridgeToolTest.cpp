@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "bus/CandumpLines.h"
 #include "core/GatewayRecord.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
-#include "tools/gateway/CandumpReader.h"
-#include "tools/gateway/tests/ProgramRun.h"
+#include "tools/gateway/tests/Decoded.h"
 
 namespace dashvell {
 namespace {
@@ -246,6 +246,7 @@ TEST_F(SlcanBridge, ListenOnlyAtAnotherBitRateSendsNothingOnTheBus) {
                                "--listen-only", "--pty", link.string()},
                               err_);
   EXPECT_EQ(adapter.Read(7), "C\rS6\rL\r") << ReadFile(err_);
+  ASSERT_TRUE(adapter.Write("\r\r\r"));
   const int dash = OpenDashboardEnd(link);
   ASSERT_GE(dash, 0) << ReadFile(err_);
   ASSERT_TRUE(SendPaced(dash, "AT ST1\r\nAT EH\r\n"));
@@ -254,6 +255,41 @@ TEST_F(SlcanBridge, ListenOnlyAtAnotherBitRateSendsNothingOnTheBus) {
   EXPECT_EQ(Stop(gateway), 0);
   EXPECT_NE(ReadFile(err_).find("\"AT EH\" cannot be asked on the bus"), std::string::npos)
       << ReadFile(err_);
+}
+
+TEST_F(SlcanBridge, ARefusedChannelFailsACaptureAndIsRetriedForALine) {
+  auto adapter = std::make_unique<testing::PtyPair>(adapterLink_);
+  ASSERT_TRUE(adapter->ok()) << adapter->error();
+  const fs::path cap = dir / "cap.bin";
+  // An adapter whose channel is open already refuses the bit rate and "O".
+  const pid_t capture =
+      Spawn(Gateway(), {"--slcan", adapterLink_.string(), "--write", cap.string()}, err_);
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\a\a"));
+  EXPECT_EQ(WaitExit(capture, 5), 1) << ReadFile(err_);
+  EXPECT_NE(ReadFile(err_).find("refused \"S5\""), std::string::npos) << ReadFile(err_);
+  EXPECT_EQ(ReadFile(err_).find("relaying"), std::string::npos) << ReadFile(err_);
+
+  std::filesystem::remove(err_);
+  const fs::path link = dir / "ports" / "COM1";
+  const pid_t gateway =
+      Spawn(Gateway(), {"--slcan", adapterLink_.string(), "--pty", link.string()}, err_);
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\r\a"));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadFile(err_).find("trying again every second") != std::string::npos; }, 5))
+      << ReadFile(err_);
+  EXPECT_NE(ReadFile(err_).find("refused \"O\""), std::string::npos) << ReadFile(err_);
+  // A second later it asks again, and this time the adapter agrees.
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\r\r"));
+  const int dash = OpenDashboardEnd(link);
+  ASSERT_GE(dash, 0) << ReadFile(err_);
+  ASSERT_TRUE(SendPaced(dash, "AT ST1\r\n"));
+  ASSERT_TRUE(adapter->Write(std::string(kTruck[0].slcan) + "\r"));
+  EXPECT_EQ(ReadFor(dash, 0.5), RecordsOf({kTruck[0].candump}));
+  close(dash);
+  EXPECT_EQ(Stop(gateway), 0);
 }
 
 // SocketCAN end to end needs a kernel with vcan; a new network namespace

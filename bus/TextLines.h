@@ -2,6 +2,9 @@
 // time and without I/O: CR or LF ends a line (so CR LF gives an empty line
 // after the text), and a BELL (0x07), which a Lawicel adapter sends alone to
 // refuse a command, is a line of its own that leaves the text around it be.
+// A line longer than any of these formats is cut and flagged, so no input
+// can make a reader hold more than kMaxLine bytes. Also the tally of lines
+// skipped as malformed, and the quoting of a line for a message.
 #pragma once
 
 #include <array>
@@ -17,9 +20,9 @@ inline constexpr char kBell = '\a';
 
 class LineSplitter {
  public:
-  // Longer than any line the slcan and candump formats have; a longer one is
-  // cut to this length and flagged.
-  static constexpr size_t kMaxLine = 128;
+  // Longer than any line of slcan or candump (-L or its screen format, CAN
+  // FD's 64 bytes included); a longer one is cut to this length and flagged.
+  static constexpr size_t kMaxLine = 512;
 
   struct Line {
     std::string_view text;  // without its end; valid until the next Feed
@@ -39,5 +42,15 @@ class LineSplitter {
 // The line as a message can quote it: bytes outside printable ASCII as \xNN,
 // at most 60 of them.
 std::string Printable(std::string_view line);
+
+// Lines skipped as malformed: how many so far, and the first of them (quoted
+// with Printable) with what was wrong with it.
+struct LineTally {
+  size_t count = 0;
+  std::string first;
+  std::string problem;
+
+  void Note(std::string_view line, std::string_view why);
+};
 
 }  // namespace dashvell

@@ -1,14 +1,12 @@
-// Test helpers for suites that run the programs themselves: a shell command's
-// status and output, a number from dashvell-decode's JSON, a program started
-// in the background and stopped again, and the far end of the gateway's
-// pseudo-terminal read for a while or written a byte at a time as the
-// dashboard paces its commands.
+// Test helpers for suites that run programs themselves: a shell command's
+// status and output, a program started in the background and stopped again,
+// and the far end of a pseudo-terminal read for a while or written a byte at
+// a time as the dashboard paces its commands.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
-#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,20 +19,6 @@ struct Shelled {
 };
 
 Shelled Shell(const std::string& command);
-
-// The number after "key": in json; -99999 when the key is missing.
-double JsonNumber(const std::string& json, const std::string& key);
-
-// A value dashvell-decode's JSON must hold: exactly, or within tolerance.
-struct Decoded {
-  const char* key;
-  double value;
-  double tolerance = 0;
-};
-
-// Runs dashvell-decode on capture and checks every value (test failures that
-// show the JSON, not an abort).
-void ExpectDecodes(const std::string& capture, std::initializer_list<Decoded> values);
 
 // Everything that arrives on fd within seconds.
 std::string ReadFor(int fd, double seconds);

@@ -1,16 +1,16 @@
-// The Lawicel (slcan) text the bridge reads and writes: which adapter lines
-// are relayed, skipped or malformed; the commands that open the channel at
-// each bit rate; the line that sends a frame; and the splitting of the
-// adapter's bytes into lines, BELL answers included.
+// The Lawicel (slcan) text the slcan adapter reads and writes: which adapter
+// lines are frames, answers, skipped or malformed; the commands that open
+// the channel at each bit rate; the line that sends a frame; and the
+// splitting of the adapter's bytes into lines, BELL answers included.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bus/SlcanProtocol.h"
+#include "bus/TextLines.h"
 #include "tests/support/NamedRows.h"
-#include "tools/gateway/SlcanProtocol.h"
-#include "tools/gateway/TextLines.h"
 
 namespace dashvell {
 namespace {
@@ -24,6 +24,8 @@ struct LineRow : NamedRow {
   Kind kind;
   uint32_t id = 0;
   Data data = kNotAvailable;
+  uint8_t length = 8;
+  bool refused = false;  // of an answer
 };
 
 class SlcanLines : public ::testing::TestWithParam<LineRow> {};
@@ -33,9 +35,11 @@ TEST_P(SlcanLines, Parse) {
   const SlcanLine l = ParseSlcanLine(row.line);
   EXPECT_EQ(l.kind, row.kind) << l.problem;
   EXPECT_EQ(l.problem.empty(), row.kind != Kind::kMalformed) << l.problem;
+  EXPECT_EQ(l.refused, row.refused);
   if (row.kind != Kind::kFrame) return;
   EXPECT_EQ(l.frame.id, row.id);
   EXPECT_EQ(l.frame.data, row.data);
+  EXPECT_EQ(l.frame.length, row.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,15 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LineRow{"WithTimeStamp", "T18FEF1008FF0064FCFFFFFFFF1A2B", Kind::kFrame,
                               0x18FEF100, Data{0xFF, 0x00, 0x64, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF}},
                       LineRow{"ShortPaddedWithFF", "T18FEEE00282FF", Kind::kFrame, 0x18FEEE00,
-                              Data{0x82, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-                      LineRow{"NoData", "T18EA00F90", Kind::kFrame, 0x18EA00F9},
-                      LineRow{"NoDataWithTimeStamp", "T18EA00F90FFFF", Kind::kFrame, 0x18EA00F9},
+                              Data{0x82, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 2},
+                      LineRow{"NoData", "T18EA00F90", Kind::kFrame, 0x18EA00F9, kNotAvailable, 0},
+                      LineRow{"NoDataWithTimeStamp", "T18EA00F90FFFF", Kind::kFrame, 0x18EA00F9,
+                              kNotAvailable, 0},
                       LineRow{"LowerCaseHex", "T18fee5008e8030000ffffffff", Kind::kFrame,
                               0x18FEE500, Data{0xE8, 0x03, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
                       LineRow{"LargestIdentifier", "T1FFFFFFF101", Kind::kFrame, 0x1FFFFFFF,
-                              Data{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-                      LineRow{"AdapterSaysYes", "", Kind::kSkipped},
-                      LineRow{"AdapterSaysNo", "\a", Kind::kSkipped},
+                              Data{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},
+                      LineRow{"AdapterSaysYes", "", Kind::kAnswer},
+                      LineRow{"AdapterSaysNo", "\a", Kind::kAnswer, 0, kNotAvailable, 8, true},
                       LineRow{"StandardFrame", "t1238112233445566778", Kind::kSkipped},
                       LineRow{"StandardRemote", "r1230", Kind::kSkipped},
                       LineRow{"ExtendedRemote", "R18FEF1000", Kind::kSkipped},
@@ -100,18 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(SlcanCommands, CloseThenBitRateThenOpenOrListen) {
-  EXPECT_EQ(SlcanOpenCommands(kJ1939Bitrate, false), "C\rS5\rO\r");
-  EXPECT_EQ(SlcanOpenCommands(*SlcanBitrateNamed("125k"), false), "C\rS4\rO\r");
-  EXPECT_EQ(SlcanOpenCommands(*SlcanBitrateNamed("500k"), true), "C\rS6\rL\r");
-  EXPECT_EQ(SlcanOpenCommands(*SlcanBitrateNamed("1M"), false), "C\rS8\rO\r");
+  auto text = [](const SlcanBitrate& rate, bool listenOnly) {
+    return SlcanCommandText(SlcanOpenCommands(rate, listenOnly));
+  };
+  EXPECT_EQ(text(kJ1939Bitrate, false), "C\rS5\rO\r");
+  EXPECT_EQ(text(*SlcanBitrateNamed("125k"), false), "C\rS4\rO\r");
+  EXPECT_EQ(text(*SlcanBitrateNamed("500k"), true), "C\rS6\rL\r");
+  EXPECT_EQ(text(*SlcanBitrateNamed("1M"), false), "C\rS8\rO\r");
   EXPECT_EQ(SlcanBitrateNames(), "125k, 250k, 500k, 1M");
 }
 
 TEST(SlcanCommands, FrameLineOfARequest) {
-  const uint8_t request[] = {0xE5, 0xFE, 0x00};
-  EXPECT_EQ(SlcanFrameLine(0x18EA00F9, request), "T18EA00F93E5FE00\r");
-  const uint8_t none[1] = {};
-  EXPECT_EQ(SlcanFrameLine(0x1FFFFFFF, {none, 0}), "T1FFFFFFF0\r");
+  CanFrame request;
+  request.id = 0x18EA00F9;
+  request.length = 3;
+  request.data = {0xE5, 0xFE, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(SlcanFrameLine(request), "T18EA00F93E5FE00\r");
+  CanFrame empty;
+  empty.id = 0x1FFFFFFF;
+  empty.length = 0;
+  EXPECT_EQ(SlcanFrameLine(empty), "T1FFFFFFF0\r");
 }
 
 std::vector<std::string> Split(std::string_view bytes, LineSplitter& splitter) {

@@ -1,4 +1,4 @@
-#include "tools/gateway/TextLines.h"
+#include "bus/TextLines.h"
 
 #include <cstdio>
 
@@ -34,6 +34,12 @@ std::string Printable(std::string_view line) {
   }
   if (line.size() > 60) out += "...";
   return out;
+}
+
+void LineTally::Note(std::string_view line, std::string_view why) {
+  if (count++ > 0) return;
+  first = Printable(line);
+  problem = why;
 }
 
 }  // namespace dashvell

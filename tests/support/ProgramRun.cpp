@@ -1,7 +1,6 @@
-#include "tools/gateway/tests/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,12 +25,6 @@ Shelled Shell(const std::string& command) {
   const int s = pclose(p);
   r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   return r;
-}
-
-double JsonNumber(const std::string& json, const std::string& key) {
-  const size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) return -99999;
-  return std::strtod(json.c_str() + at + key.size() + 3, nullptr);
 }
 
 std::string ReadFor(int fd, double seconds) {
@@ -97,18 +90,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-void ExpectDecodes(const std::string& capture, std::initializer_list<Decoded> values) {
-  const Shelled d = Shell(std::string(DASHVELL_DECODE) + " " + capture);
-  ASSERT_EQ(d.status, 0) << d.out;
-  for (const Decoded& v : values) {
-    if (v.tolerance == 0) {
-      EXPECT_EQ(JsonNumber(d.out, v.key), v.value) << v.key << " in " << d.out;
-    } else {
-      EXPECT_NEAR(JsonNumber(d.out, v.key), v.value, v.tolerance) << v.key << " in " << d.out;
-    }
-  }
 }
 
 }  // namespace dashvell::testing

@@ -1,4 +1,4 @@
-#include "tools/gateway/SlcanProtocol.h"
+#include "bus/SlcanProtocol.h"
 
 #include <cstdio>
 
@@ -61,12 +61,23 @@ std::string SlcanBitrateNames() {
   return names;
 }
 
-std::string SlcanOpenCommands(const SlcanBitrate& rate, bool listenOnly) {
-  return std::string(kSlcanCloseCommand) + 'S' + rate.code + '\r' + (listenOnly ? "L\r" : "O\r");
+std::array<std::string, 3> SlcanOpenCommands(const SlcanBitrate& rate, bool listenOnly) {
+  return {"C", std::string{'S', rate.code}, listenOnly ? "L" : "O"};
+}
+
+std::string SlcanCommandText(std::span<const std::string> commands) {
+  std::string text;
+  for (const std::string& c : commands) text += c + '\r';
+  return text;
 }
 
 SlcanLine ParseSlcanLine(std::string_view line) {
-  if (line.empty() || line == "\a") return {};  // the adapter's yes or no
+  if (line.empty() || line == "\a") {
+    SlcanLine answer;
+    answer.kind = SlcanLine::Kind::kAnswer;
+    answer.refused = !line.empty();
+    return answer;
+  }
   switch (line.front()) {
     case 't':  // 11-bit data frame
     case 'r':  // 11-bit remote frame
@@ -85,7 +96,7 @@ SlcanLine ParseSlcanLine(std::string_view line) {
   if (line.size() < kHead) return Malformed("shorter than a 29-bit frame line");
   uint32_t id = 0;
   if (!Hex(line.substr(1, 8), id)) return Malformed("identifier is not 8 hexadecimal digits");
-  if (id > 0x1FFFFFFF) return Malformed("identifier above 29 bits");
+  if (id > kCanIdMask) return Malformed("identifier above 29 bits");
   const char dlc = line[9];
   if (dlc < '0' || dlc > '8') return Malformed("length is not 0 to 8");
   const size_t n = size_t(dlc - '0');
@@ -107,19 +118,20 @@ SlcanLine ParseSlcanLine(std::string_view line) {
   }
   l.kind = SlcanLine::Kind::kFrame;
   l.frame.id = id;
+  l.frame.length = uint8_t(n);
   return l;
 }
 
-std::string SlcanFrameLine(uint32_t id, std::span<const uint8_t> data) {
+std::string SlcanFrameLine(const CanFrame& frame) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const size_t n = data.size() < 8 ? data.size() : 8;
+  const size_t n = frame.length < kMaxCanDataLength ? frame.length : kMaxCanDataLength;
   std::string line = "T";
-  id &= 0x1FFFFFFF;
+  const uint32_t id = frame.id & kCanIdMask;
   for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(id >> shift) & 0xF];
   line += char('0' + n);
   for (size_t i = 0; i < n; ++i) {
-    line += kDigits[data[i] >> 4];
-    line += kDigits[data[i] & 0xF];
+    line += kDigits[frame.data[i] >> 4];
+    line += kDigits[frame.data[i] & 0xF];
   }
   return line + '\r';
 }
