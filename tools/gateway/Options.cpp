@@ -190,7 +190,10 @@ Where it talks (exactly one):
   --pty LINK        create a pseudo-terminal (115200 baud, raw) and make LINK,
                     for example ports/COM1 beside the dashboard, a symbolic
                     link to it; the link goes away on exit, SIGINT and SIGTERM.
-                    A LINK that exists and is not a symbolic link is refused.
+                    A LINK that exists is replaced only when it is a link
+                    that dangles or names a pseudo-terminal (an earlier
+                    run's); anything else, such as a COM1 bound to a real
+                    adapter, is refused.
   --device PATH     use a real serial port (a null-modem cable to another PC)
   --write FILE      write the stream to FILE, as if "AT ST1" had arrived, for
                     --duration seconds (default one loop of the drive) or until

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,12 @@ std::string Why() {
   return std::strerror(errno);
 }
 
+// Linux's UNIX 98 pseudo-terminals (/dev/pts/N) have the majors 136 to 143.
+bool IsPseudoTerminal(const struct stat& st) {
+  const unsigned m = major(st.st_rdev);
+  return S_ISCHR(st.st_mode) && m >= 136 && m <= 143;
+}
+
 // A reader that has not taken a byte for this long is taken to be gone.
 constexpr double kUnreadAfter = 0.3;
 
@@ -33,9 +40,21 @@ SerialEnd::~SerialEnd() {
 
 bool SerialEnd::OpenPty(const std::string& link, std::string& error) {
   struct stat st {};
-  if (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    error = link + " exists and is not a symbolic link; refusing to replace it";
-    return false;
+  if (lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      error = link + " exists and is not a symbolic link; refusing to replace it";
+      return false;
+    }
+    // Ours to replace is a link of an earlier run: one that dangles, or one
+    // to a pseudo-terminal. A link to anything else is a user's binding,
+    // such as a COM1 made for a real adapter.
+    struct stat target {};
+    if (stat(link.c_str(), &target) == 0 && !IsPseudoTerminal(target)) {
+      std::error_code ec;
+      error = link + " is a link to " + std::filesystem::read_symlink(link, ec).string() +
+              ", not to a pseudo-terminal; refusing to replace it";
+      return false;
+    }
   }
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(link).parent_path();

@@ -143,6 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot use CAN interface nosuch0"}),
     RowName());
 
+TEST_F(GatewayTool, ALinkToARealDeviceIsNeitherReplacedNorRemoved) {
+  // A user's COM1 bound to an adapter (here /dev/null stands for
+  // /dev/ttyUSB0); a demo or a bridge started on it must leave it be.
+  const fs::path link = dir / "ports" / "COM1";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink("/dev/null", link);
+  const Shelled r = Shell("timeout 3 " + Gateway() + " --pty " + link.string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("is a link to /dev/null"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::read_symlink(link), "/dev/null");
+}
+
 TEST_F(GatewayTool, HelpDocumentsTheLayoutAndItsFigure) {
   Shelled r = Shell(Gateway() + " --help");
   EXPECT_EQ(r.status, 0);
