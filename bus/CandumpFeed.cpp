@@ -42,7 +42,13 @@ OpenResult CandumpFeed::Open() {
   fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return {OpenStatus::kFailed, "cannot read " + path_ + ": " + std::strerror(errno)};
   struct stat st {};
-  reopenable_ = fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode);
+  const bool known = fstat(fd_, &st) == 0;
+  // A folder opens, but can never be read.
+  if (known && S_ISDIR(st.st_mode)) {
+    Close();
+    return {OpenStatus::kNever, "cannot read " + path_ + ": it is a folder, not a candump log"};
+  }
+  reopenable_ = known && !S_ISREG(st.st_mode);
   return {};
 }
 

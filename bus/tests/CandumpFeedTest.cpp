@@ -106,6 +106,14 @@ TEST_F(CandumpFeedTest, AFileEndsForGood) {
   EXPECT_EQ(got.size(), 1u);
 }
 
+TEST_F(CandumpFeedTest, AFolderCanNeverBeRead) {
+  CandumpFeed feed(dir.path().string());
+  const OpenResult opened = feed.Open();
+  EXPECT_EQ(opened.status, OpenStatus::kNever) << opened.error;
+  EXPECT_NE(opened.error.find(dir.path().string()), std::string::npos) << opened.error;
+  EXPECT_EQ(feed.fd(), -1);
+}
+
 TEST_F(CandumpFeedTest, AMissingPathMayYetAppear) {
   CandumpFeed feed((dir / "later.fifo").string());
   EXPECT_EQ(feed.Open().status, OpenStatus::kFailed);

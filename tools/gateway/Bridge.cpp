@@ -76,9 +76,10 @@ void Bridge::Lost(ReadStatus why, double now) {
   open_ = false;
   lastTry_ = now;
   const bool reopen = onLoss_ == OnLoss::kReopen && adapter_->Reopenable();
-  // An adapter that went away before it ever answered (a named pipe with no
-  // writer yet) has nothing new to tell.
-  if (alive_ || !reopen) {
+  // Every loss is said once, whether anything had arrived or not: a silent
+  // bus whose interface then goes down is lost too. Lost again after a
+  // reopen, before anything came back, it is the same loss.
+  if (!reportedLoss_ || !reopen) {
     report_ << "dashvell-gateway: the " << adapter_->Name()
             << (why == ReadStatus::kEnded ? " has ended" : " went away");
     if (reopen) {

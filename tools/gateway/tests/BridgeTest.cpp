@@ -159,6 +159,21 @@ TEST_F(BridgeTest, LossIsSaidOnceThenReopenedEverySecondUntilBack) {
   EXPECT_EQ(Lines(), 3u) << "relaying, went away, back: " << text;
 }
 
+TEST_F(BridgeTest, ALossBeforeAnyFrameIsSaidOnceToo) {
+  // A silent bus, then the interface goes down: nothing ever arrived.
+  Bridge& b = Make(Bridge::OnLoss::kReopen);
+  ASSERT_TRUE(b.Start(0));
+  fake->reads = {{{}, Result::kGone, false}};
+  b.OnReady(0.1);
+  EXPECT_NE(report.str().find("went away; opening it again every second"), std::string::npos)
+      << report.str();
+  // Opened again and lost again before anything came: the same loss.
+  b.Poll(1.2);
+  fake->reads = {{{}, Result::kGone, false}};
+  b.OnReady(1.3);
+  EXPECT_EQ(Lines(), 2u) << "relaying, went away: " << report.str();
+}
+
 TEST_F(BridgeTest, AnAdapterThatCanNeverBeOpenedEndsTheBridge) {
   Bridge& b = Make(Bridge::OnLoss::kReopen);
   fake->opens = {OpenStatus::kNever};

@@ -292,6 +292,32 @@ TEST_F(SlcanBridge, ARefusedChannelFailsACaptureAndIsRetriedForALine) {
   EXPECT_EQ(Stop(gateway), 0);
 }
 
+TEST_F(SlcanBridge, AnAdapterThatVanishesBeforeItsFirstFrameIsReported) {
+  auto adapter = std::make_unique<testing::PtyPair>(adapterLink_);
+  ASSERT_TRUE(adapter->ok()) << adapter->error();
+  const fs::path link = dir / "ports" / "COM1";
+  const pid_t gateway =
+      Spawn(Gateway(), {"--slcan", adapterLink_.string(), "--pty", link.string()}, err_);
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\r\r"));
+  // A silent bus, then the adapter is unplugged.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(err_).find("relaying") != std::string::npos; }, 5));
+  adapter->Vanish();
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(err_).find("went away") != std::string::npos; }, 5))
+      << ReadFile(err_);
+  EXPECT_EQ(Stop(gateway), 0);
+}
+
+TEST_F(BridgeTool, ACandumpPathThatIsAFolderIsAnErrorAtStart) {
+  for (const char* output : {"--write", "--pty"}) {
+    const fs::path out = dir / (output == std::string("--pty") ? "ports/COM1" : "cap.bin");
+    const Shelled r = Shell("timeout 3 " + Gateway() + " --candump " + dir.path().string() + " " +
+                            output + " " + out.string());
+    EXPECT_EQ(r.status, 1) << output << ": " << r.out;
+    EXPECT_NE(r.out.find("is a folder"), std::string::npos) << output << ": " << r.out;
+  }
+}
+
 // SocketCAN end to end needs a kernel with vcan; a new network namespace
 // keeps the test's vcan0 away from the machine's own interfaces.
 TEST_F(BridgeTool, SocketCanEndToEndOnVcanInANewNetworkNamespace) {
