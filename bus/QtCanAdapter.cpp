@@ -1,5 +1,7 @@
 #include "bus/QtCanAdapter.h"
 
+#include <net/if.h>
+
 #include <QCanBus>
 #include <QCanBusDevice>
 #include <QCanBusFrame>
@@ -118,8 +120,10 @@ OpenResult QtCanAdapter::CheckSocketCan() const {
 }
 
 OpenResult QtCanAdapter::Open() {
-  Close();
+  // The device closed before this one goes now; this one, closed here, waits
+  // (Open may be called from inside one of its signals).
   retired_.reset();
+  Close();
   const std::string cannot = "cannot use CAN interface " + address_ + ": ";
   if (!QCoreApplication::instance()) {
     return {OpenStatus::kNever, cannot + "Qt's event loop is not running"};
@@ -131,7 +135,7 @@ OpenResult QtCanAdapter::Open() {
   }
   const bool socketCan = where_.plugin == kDefaultCanPlugin;
   if (socketCan) {
-    if (where_.interface.empty() || where_.interface.size() >= 16) {
+    if (where_.interface.empty() || where_.interface.size() >= IFNAMSIZ) {
       return {OpenStatus::kNever, "\"" + where_.interface + "\" is no network interface name"};
     }
     if (OpenResult checked = CheckSocketCan(); !checked.ok()) return checked;
