@@ -228,8 +228,9 @@ Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
                     one of another Qt plugin, for example virtualcan:can0
   --slcan DEVICE    a serial-line CAN adapter (Lawicel protocol: CANable,
                     USBtin), for example /dev/ttyACM0; the bridge sends "C",
-                    the bit rate ("S5") and "O" to open the channel, and an
-                    adapter that refuses one (BELL) is tried again
+                    the bit rate ("S5") and "O" to open the channel; an
+                    adapter that refuses one (BELL) is treated as one that
+                    went away (see below)
   --bitrate RATE    with --slcan: 125k, 250k (default, J1939), 500k or 1M
   --listen-only     with --slcan: open the channel listen-only ("L"); the
                     bridge then sends nothing on the bus
