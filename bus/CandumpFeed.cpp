@@ -8,16 +8,10 @@
 #include <cstring>
 
 #include "bus/CandumpLines.h"
+#include "bus/ReadBatch.h"
 #include "bus/WallClock.h"
 
 namespace dashvell {
-namespace {
-
-// One Read takes at most this much (a file is always readable), so that a
-// long log cannot keep the caller's loop from its other work.
-constexpr size_t kMaxBatchBytes = 64 * 1024;
-
-}  // namespace
 
 CandumpFeed::CandumpFeed(std::string path) : path_(std::move(path)) {}
 
@@ -61,24 +55,15 @@ ReadOutcome CandumpFeed::Read(std::vector<CanFrame>& out) {
   ReadOutcome r;
   if (fd_ < 0) return r;
   const uint64_t received = WallClockMicros();
-  char buf[4096];
-  for (size_t total = 0; total < kMaxBatchBytes;) {
-    const ssize_t n = read(fd_, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN) r.status = ReadStatus::kGone;
-      break;
-    }
-    if (n == 0) {
-      // A last line without its line end still counts.
-      Take('\n', received, out);
-      r.status = ReadStatus::kEnded;
-      break;
-    }
-    r.heard = true;
-    for (ssize_t i = 0; i < n; ++i) Take(uint8_t(buf[i]), received, out);
-    total += size_t(n);
-    if (size_t(n) < sizeof buf) break;  // all there was
+  const BatchRead batch = ReadBatch(fd_, false, [&](std::span<const uint8_t> bytes) {
+    for (uint8_t b : bytes) Take(b, received, out);
+  });
+  r.heard = batch.bytes > 0;
+  if (batch.failed) r.status = ReadStatus::kGone;
+  if (batch.ended) {
+    // A last line without its line end still counts.
+    Take('\n', received, out);
+    r.status = ReadStatus::kEnded;
   }
   return r;
 }

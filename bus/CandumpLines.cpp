@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "bus/TextLines.h"
+
 namespace dashvell {
 namespace {
 
@@ -22,12 +24,6 @@ std::string_view Token(std::string_view& rest) {
   std::string_view t = rest.substr(b, e - b);
   rest.remove_prefix(e);
   return t;
-}
-
-bool Hex(std::string_view s, uint32_t& value) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
-  return ec == std::errc() && end == s.data() + s.size();
 }
 
 bool Digits(std::string_view s) {
@@ -74,7 +70,7 @@ const char* ParseStamp(std::string_view t, uint64_t& micros) {
 // The identifier field, 3 hexadecimal digits (11-bit) or 8 (29-bit, or an
 // error frame with its flag above the 29 bits).
 const char* ParseIdentifier(std::string_view text, uint32_t& id) {
-  if ((text.size() != 3 && text.size() != 8) || !Hex(text, id)) {
+  if ((text.size() != 3 && text.size() != 8) || !HexValue(text, id)) {
     return "identifier is not 3 or 8 hexadecimal digits";
   }
   if (text.size() == 3 && id > 0x7FF) return "11-bit identifier above 7FF";
@@ -107,7 +103,7 @@ CandumpLine ParseLogFrame(std::string_view frame, CandumpLine l) {
       continue;
     }
     uint32_t byte = 0;
-    if (i + 2 > dataText.size() || !Hex(dataText.substr(i, 2), byte)) {
+    if (i + 2 > dataText.size() || !HexValue(dataText.substr(i, 2), byte)) {
       return Malformed("data is not pairs of hexadecimal digits");
     }
     if (n == kMaxCanDataLength) return Malformed("more than 8 data bytes");
@@ -152,7 +148,7 @@ CandumpLine ParseScreenFrame(std::string_view idText, std::string_view rest, Can
   }
   for (uint8_t i = 0; i < n; ++i, next = Token(rest)) {
     uint32_t byte = 0;
-    if (next.size() != 2 || !Hex(next, byte)) {
+    if (next.size() != 2 || !HexValue(next, byte)) {
       return Malformed("fewer data bytes than its length, or not hexadecimal");
     }
     l.frame.data[i] = uint8_t(byte);
@@ -195,14 +191,13 @@ std::string CandumpLineOf(const CanFrame& frame, std::string_view iface) {
                     frame.timestampUs / kMicrosPerSecond, frame.timestampUs % kMicrosPerSecond);
   std::string line(head, size_t(n > 0 && n < int(sizeof head) ? n : 0));
   line += iface;
-  static constexpr char kHex[] = "0123456789ABCDEF";
   char id[16];
   std::snprintf(id, sizeof id, " %08X#", unsigned(frame.id & kCanIdMask));
   line += id;
   const size_t length = frame.length < kMaxCanDataLength ? frame.length : kMaxCanDataLength;
   for (size_t i = 0; i < length; ++i) {
-    line += kHex[frame.data[i] >> 4];
-    line += kHex[frame.data[i] & 0xF];
+    line += kHexDigits[frame.data[i] >> 4];
+    line += kHexDigits[frame.data[i] & 0xF];
   }
   return line;
 }

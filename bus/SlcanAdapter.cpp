@@ -8,17 +8,13 @@
 #include <chrono>
 
 #include "bus/RawTerminal.h"
+#include "bus/ReadBatch.h"
 #include "bus/WallClock.h"
 
 namespace dashvell {
 namespace {
 
-// One Read takes at most this much, so that a flooding adapter cannot keep
-// the caller's loop from its other work; the rest waits for the next wake.
-constexpr size_t kMaxBatchBytes = 64 * 1024;
-
-// Whether the terminal has hung up (the adapter was unplugged). With VMIN = 0
-// an empty read returns 0 whether or not it has, so only poll can tell.
+// Whether the terminal has hung up (the adapter was unplugged).
 bool HungUp(int fd) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
@@ -115,22 +111,9 @@ ReadOutcome SlcanAdapter::Read(std::vector<CanFrame>& out) {
   ReadOutcome r;
   if (fd_ < 0) return r;
   const uint64_t received = WallClockMicros();
-  uint8_t buf[4096];
-  for (size_t total = 0; total < kMaxBatchBytes;) {
-    const ssize_t n = read(fd_, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN) r.status = ReadStatus::kGone;
-      break;
-    }
-    if (n == 0) {
-      // All there was; when there was nothing at all, perhaps a hang-up.
-      if (total == 0 && HungUp(fd_)) r.status = ReadStatus::kGone;
-      break;
-    }
-    r.heard = true;
-    for (ssize_t i = 0; i < n; ++i) {
-      const std::optional<LineSplitter::Line> line = lines_.Feed(buf[i]);
+  const BatchRead batch = ReadBatch(fd_, true, [&](std::span<const uint8_t> bytes) {
+    for (uint8_t b : bytes) {
+      const std::optional<LineSplitter::Line> line = lines_.Feed(b);
       if (!line) continue;
       SlcanLine l = line->tooLong ? SlcanLine{SlcanLine::Kind::kMalformed, false, {}, "too long"}
                                   : ParseSlcanLine(line->text);
@@ -141,9 +124,12 @@ ReadOutcome SlcanAdapter::Read(std::vector<CanFrame>& out) {
         malformed_.Note(line->text, l.problem);
       }
     }
-    // A terminal hands on at most its line buffer at a time (4 kB), so a
-    // short read is no sign that nothing more waits: read on until empty.
-    total += size_t(n);
+  });
+  r.heard = batch.bytes > 0;
+  // With VMIN = 0 an empty read returns 0 whether or not the adapter hung
+  // up: when nothing at all came, ask poll.
+  if (batch.failed || (batch.bytes == 0 && batch.ended && HungUp(fd_))) {
+    r.status = ReadStatus::kGone;
   }
   return r;
 }

@@ -2,25 +2,10 @@
 
 #include <cstdio>
 
+#include "bus/TextLines.h"
+
 namespace dashvell {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool Hex(std::string_view s, uint32_t& value) {
-  value = 0;
-  for (char c : s) {
-    const int d = HexDigit(c);
-    if (d < 0) return false;
-    value = value << 4 | uint32_t(d);
-  }
-  return true;
-}
 
 SlcanLine Malformed(std::string problem) {
   SlcanLine l;
@@ -95,7 +80,7 @@ SlcanLine ParseSlcanLine(std::string_view line) {
   constexpr size_t kHead = 1 + 8 + 1;  // T, identifier, length
   if (line.size() < kHead) return Malformed("shorter than a 29-bit frame line");
   uint32_t id = 0;
-  if (!Hex(line.substr(1, 8), id)) return Malformed("identifier is not 8 hexadecimal digits");
+  if (!HexValue(line.substr(1, 8), id)) return Malformed("identifier is not 8 hexadecimal digits");
   if (id > kCanIdMask) return Malformed("identifier above 29 bits");
   const char dlc = line[9];
   if (dlc < '0' || dlc > '8') return Malformed("length is not 0 to 8");
@@ -107,13 +92,13 @@ SlcanLine ParseSlcanLine(std::string_view line) {
   SlcanLine l;
   for (size_t i = 0; i < n; ++i) {
     uint32_t byte = 0;
-    if (!Hex(line.substr(kHead + 2 * i, 2), byte)) {
+    if (!HexValue(line.substr(kHead + 2 * i, 2), byte)) {
       return Malformed("data is not pairs of hexadecimal digits");
     }
     l.frame.data[i] = uint8_t(byte);
   }
   uint32_t stamp = 0;
-  if (line.size() > plain && !Hex(line.substr(plain), stamp)) {
+  if (line.size() > plain && !HexValue(line.substr(plain), stamp)) {
     return Malformed("time stamp is not 4 hexadecimal digits");
   }
   l.kind = SlcanLine::Kind::kFrame;
@@ -123,15 +108,14 @@ SlcanLine ParseSlcanLine(std::string_view line) {
 }
 
 std::string SlcanFrameLine(const CanFrame& frame) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const size_t n = frame.length < kMaxCanDataLength ? frame.length : kMaxCanDataLength;
   std::string line = "T";
   const uint32_t id = frame.id & kCanIdMask;
-  for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(id >> shift) & 0xF];
+  for (int shift = 28; shift >= 0; shift -= 4) line += kHexDigits[(id >> shift) & 0xF];
   line += char('0' + n);
   for (size_t i = 0; i < n; ++i) {
-    line += kDigits[frame.data[i] >> 4];
-    line += kDigits[frame.data[i] & 0xF];
+    line += kHexDigits[frame.data[i] >> 4];
+    line += kHexDigits[frame.data[i] & 0xF];
   }
   return line + '\r';
 }

@@ -1,5 +1,6 @@
 #include "bus/TextLines.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace dashvell {
@@ -18,6 +19,12 @@ std::optional<LineSplitter::Line> LineSplitter::Feed(uint8_t b) {
     tooLong_ = true;
   }
   return std::nullopt;
+}
+
+bool HexValue(std::string_view digits, uint32_t& value) {
+  if (digits.empty() || digits.size() > 8) return false;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  return ec == std::errc() && end == digits.data() + digits.size();
 }
 
 std::string Printable(std::string_view line) {

@@ -3,8 +3,9 @@
 // after the text), and a BELL (0x07), which a Lawicel adapter sends alone to
 // refuse a command, is a line of its own that leaves the text around it be.
 // A line longer than any of these formats is cut and flagged, so no input
-// can make a reader hold more than kMaxLine bytes. Also the tally of lines
-// skipped as malformed, and the quoting of a line for a message.
+// can make a reader hold more than kMaxLine bytes. Also what the line readers
+// share: hexadecimal digits read, the tally of lines skipped as malformed,
+// and the quoting of a line for a message.
 #pragma once
 
 #include <array>
@@ -38,6 +39,13 @@ class LineSplitter {
   bool tooLong_ = false;
   char bell_ = kBell;
 };
+
+// The digits our line writers write, upper case as candump and slcan have them.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The value of 1 to 8 hexadecimal digits, either case and nothing else;
+// false for anything else.
+bool HexValue(std::string_view digits, uint32_t& value);
 
 // The line as a message can quote it: bytes outside printable ASCII as \xNN,
 // at most 60 of them.

@@ -14,7 +14,7 @@ namespace {
 
 using Kind = CandumpLine::Kind;
 using Data = std::array<uint8_t, 8>;
-constexpr Data kNotAvailable{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr Data kNotAvailable = NotAvailableData();
 
 struct LineCase : NamedRow {
   std::string line;

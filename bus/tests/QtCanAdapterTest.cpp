@@ -14,6 +14,7 @@
 
 #include "bus/NetworkInterface.h"
 #include "bus/QtCanAdapter.h"
+#include "tests/support/CanFrames.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -21,6 +22,8 @@
 
 namespace dashvell {
 namespace {
+
+using testing::FrameOf;
 
 using testing::ExtendedFrame;
 
@@ -48,14 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressRow{"NothingAfterTheColon", "can0:", {"socketcan", "can0:"}},
                       AddressRow{"UpperCaseIsNoPlugin", "CAN:x", {"socketcan", "CAN:x"}}),
     RowName());
-
-CanFrame Frame(uint32_t id, std::vector<uint8_t> data) {
-  CanFrame f;
-  f.id = id;
-  f.length = uint8_t(data.size());
-  std::copy(data.begin(), data.end(), f.data.begin());
-  return f;
-}
 
 class QtCanAdapterTest : public ::testing::Test {
  protected:
@@ -95,7 +90,7 @@ TEST_F(QtCanAdapterTest, FramesOfAnotherDeviceArriveInOrderWithTheirData) {
 
   std::vector<CanFrame> sent;
   for (uint8_t i = 0; i < 50; ++i) {
-    sent.push_back(Frame(0x18FEF100 | i, std::vector<uint8_t>(i % 9, i)));
+    sent.push_back(FrameOf(0x18FEF100 | i, std::vector<uint8_t>(i % 9, i)));
     ASSERT_TRUE(bus.Send(sent.back()));
   }
   // Kinds a J1939 bus does not carry, between two of ours.
@@ -106,7 +101,7 @@ TEST_F(QtCanAdapterTest, FramesOfAnotherDeviceArriveInOrderWithTheirData) {
   for (const QCanBusFrame& f : {QCanBusFrame(0x123, QByteArray("\x01\x02", 2)), remote, fd}) {
     ASSERT_TRUE(bus.Send(f));
   }
-  sent.push_back(Frame(0x0CF00400, {0xF0, 0x7D, 0x7D, 0x80, 0x3E, 0xFF, 0xFF, 0xFF}));
+  sent.push_back(FrameOf(0x0CF00400, {0xF0, 0x7D, 0x7D, 0x80, 0x3E, 0xFF, 0xFF, 0xFF}));
   ASSERT_TRUE(bus.Send(sent.back()));
 
   const std::vector<CanFrame> got = ReadUntil(adapter, sent.size());
@@ -120,7 +115,7 @@ TEST_F(QtCanAdapterTest, SendsWhereAllowedAndNeverListenOnly) {
   ASSERT_TRUE(bus.ok()) << bus.error();
   QtCanAdapter adapter(bus.Address(), false);
   Join(adapter);
-  EXPECT_TRUE(adapter.Send(Frame(0x18EA00F9, {0xE5, 0xFE, 0x00})));
+  EXPECT_TRUE(adapter.Send(FrameOf(0x18EA00F9, {0xE5, 0xFE, 0x00})));
   const std::vector<QCanBusFrame> heard = bus.Received(1, kPatienceMs);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].frameId(), 0x18EA00F9u);
@@ -130,7 +125,7 @@ TEST_F(QtCanAdapterTest, SendsWhereAllowedAndNeverListenOnly) {
   QtCanAdapter listener(bus.Address(), true);
   Join(listener);
   EXPECT_FALSE(listener.CanSend());
-  EXPECT_FALSE(listener.Send(Frame(0x18EA00F9, {0xE5, 0xFE, 0x00})));
+  EXPECT_FALSE(listener.Send(FrameOf(0x18EA00F9, {0xE5, 0xFE, 0x00})));
   QTest::qWait(100);
   EXPECT_TRUE(bus.Received().empty());
 }
@@ -167,7 +162,7 @@ TEST_F(QtCanAdapterTest, ABusThatVanishesIsALossAndItsReturnOpensAgain) {
   Join(adapter);
   const std::string line = "(1.0) can0 0CF00400#01\n";
   ASSERT_EQ(write(input, line.data(), line.size()), ssize_t(line.size()));
-  EXPECT_EQ(ReadUntil(adapter, 1), (std::vector<CanFrame>{Frame(0x0CF00400, {0x01})}));
+  EXPECT_EQ(ReadUntil(adapter, 1), (std::vector<CanFrame>{FrameOf(0x0CF00400, {0x01})}));
   close(input);
   EXPECT_EQ(testing::WaitExit(pid, 5), 0);
 }

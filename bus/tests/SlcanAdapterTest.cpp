@@ -19,6 +19,7 @@
 
 #include "bus/SlcanAdapter.h"
 #include "bus/WallClock.h"
+#include "tests/support/CanFrames.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
@@ -26,15 +27,9 @@
 namespace dashvell {
 namespace {
 
-constexpr size_t kCommandBytes = 7;  // "C\rS5\rO\r"
+using testing::FrameOf;
 
-CanFrame Frame(uint32_t id, std::vector<uint8_t> data) {
-  CanFrame f;
-  f.id = id;
-  f.length = uint8_t(data.size());
-  std::copy(data.begin(), data.end(), f.data.begin());
-  return f;
-}
+constexpr size_t kCommandBytes = 7;  // "C\rS5\rO\r"
 
 class SlcanAdapterTest : public ::testing::Test {
  protected:
@@ -132,7 +127,7 @@ TEST_F(SlcanAdapterTest, FramesComeInOrderInOneBatchWithTheirTimeOfReception) {
   EXPECT_EQ(r.status, ReadStatus::kOk);
   EXPECT_TRUE(r.heard);
   ASSERT_EQ(got.size(), 301u) << "everything waiting, in one Read";
-  EXPECT_EQ(got[0], Frame(0x0CF00400, {0xF0, 0x7D, 0x7D}));
+  EXPECT_EQ(got[0], FrameOf(0x0CF00400, {0xF0, 0x7D, 0x7D}));
   for (size_t i = 1; i < got.size(); ++i) {
     ASSERT_EQ(got[i].length, (i - 1) % 9) << i;
     EXPECT_EQ(got[i].data[0], got[i].length > 0 ? 0xAA : 0xFF) << i;
@@ -146,7 +141,7 @@ TEST_F(SlcanAdapterTest, MalformedLinesAreTalliedAndTheFirstKept) {
   SlcanAdapter adapter(link.string(), kJ1939Bitrate, false);
   ASSERT_TRUE(OpenAnswering(adapter, "\r\r\r").ok());
   ASSERT_TRUE(fake->Write("V1013\rT0CF00400101\r" + std::string(2000, 'x') + "\rT18FEF1\r"));
-  EXPECT_EQ(ReadAll(adapter), (std::vector<CanFrame>{Frame(0x0CF00400, {0x01})}));
+  EXPECT_EQ(ReadAll(adapter), (std::vector<CanFrame>{FrameOf(0x0CF00400, {0x01})}));
   EXPECT_EQ(adapter.Malformed().count, 3u);
   EXPECT_EQ(adapter.Malformed().first, "V1013");
   EXPECT_EQ(adapter.Malformed().problem, "not a Lawicel frame line");
@@ -188,7 +183,7 @@ TEST_F(SlcanAdapterTest, SendsAFrameLineAndClosesTheChannelAtTheEnd) {
     SlcanAdapter adapter(link.string(), kJ1939Bitrate, false);
     ASSERT_TRUE(OpenAnswering(adapter, "\r\r\r").ok());
     EXPECT_TRUE(adapter.CanSend());
-    EXPECT_TRUE(adapter.Send(Frame(0x18EA00F9, {0xE5, 0xFE, 0x00})));
+    EXPECT_TRUE(adapter.Send(FrameOf(0x18EA00F9, {0xE5, 0xFE, 0x00})));
     EXPECT_EQ(fake->Read(17), "T18EA00F93E5FE00\r");
   }
   EXPECT_EQ(fake->Read(2), "C\r") << "the channel is left closed";
@@ -200,7 +195,7 @@ TEST_F(SlcanAdapterTest, ListenOnlySendsNothing) {
   ASSERT_TRUE(OpenAnswering(adapter, "\r\r\r").ok());
   EXPECT_FALSE(adapter.CanSend());
   EXPECT_TRUE(adapter.ListenOnly());
-  EXPECT_FALSE(adapter.Send(Frame(0x18EA00F9, {0xE5, 0xFE, 0x00})));
+  EXPECT_FALSE(adapter.Send(FrameOf(0x18EA00F9, {0xE5, 0xFE, 0x00})));
   EXPECT_EQ(fake->ReadAvailable(), "");
 }
 
@@ -218,7 +213,7 @@ TEST_F(SlcanAdapterTest, VanishesAndReturns) {
   ASSERT_TRUE(fake->ok()) << fake->error();
   ASSERT_TRUE(OpenAnswering(adapter, "\r\r\r").ok());
   ASSERT_TRUE(fake->Write("T0CF00400101\r"));
-  EXPECT_EQ(ReadAll(adapter), (std::vector<CanFrame>{Frame(0x0CF00400, {0x01})}));
+  EXPECT_EQ(ReadAll(adapter), (std::vector<CanFrame>{FrameOf(0x0CF00400, {0x01})}));
 }
 
 TEST_F(SlcanAdapterTest, APathThatIsNoTerminalCanNeverBeOpened) {

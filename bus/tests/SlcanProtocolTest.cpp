@@ -17,7 +17,7 @@ namespace {
 
 using Kind = SlcanLine::Kind;
 using Data = std::array<uint8_t, 8>;
-constexpr Data kNotAvailable{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr Data kNotAvailable = NotAvailableData();
 
 struct LineRow : NamedRow {
   const char* line;
