@@ -1,16 +1,16 @@
-// fuzz_bridge_seeds DIR: writes what an slcan adapter and candump -L send
-// for two seconds of the simulated gateway's drive, with the adapter's
-// answers, skipped frame kinds and noise among them, so the line readers'
-// fuzzer starts from every kind of line.
+// fuzz_bridge_seeds DIR: writes what an slcan adapter and candump (-L and
+// its screen format) send for two seconds of the simulated gateway's drive,
+// with the adapter's answers, skipped frame kinds and noise among them, so
+// the line readers' fuzzer starts from every kind of line.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "tools/gateway/CandumpReader.h"
+#include "bus/CandumpLines.h"
+#include "bus/SlcanProtocol.h"
 #include "tools/gateway/FrameSource.h"
-#include "tools/gateway/SlcanProtocol.h"
 
 namespace {
 
@@ -35,14 +35,30 @@ int main(int argc, char** argv) {
 
   std::string slcan = "\r\r\r";  // the answers to C, Sn and O
   std::string candump;
+  std::string screen;
   for (size_t i = 0; i < frames.size(); ++i) {
-    std::string line = SlcanFrameLine(frames[i].id, frames[i].data);
+    CanFrame f = frames[i];
+    f.length = uint8_t(1 + i % 8);
+    f.timestampUs = 1700000000000000 + i * 10000;
+    std::string line = SlcanFrameLine(f);
     if (i % 3 == 0) line.insert(line.size() - 1, "1A2B");  // a time stamp
     slcan += line;
-    candump += CandumpLineOf(frames[i], 1700000000 + double(i) / 100) + "\n";
+    candump += CandumpLineOf(f) + "\n";
+    // candump's screen format, with and without -t a.
+    char head[48];
+    std::snprintf(head, sizeof head, "%s  can0  %08X   [%u] ", i % 2 ? "(1700000000.250000)" : "",
+                  unsigned(f.id), unsigned(f.length));
+    screen += head;
+    for (size_t b = 0; b < f.length; ++b) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, " %02X", unsigned(f.data[b]));
+      screen += byte;
+    }
+    screen += "\n";
     if (i % 50 == 0) {
       slcan += "t1238112233445566778\rR18FEF1000\rZ\r\a";
       candump += "(1700000000.000000) can0 123#1122\n(1700000000.000000) can0 18FEF100#R\n";
+      screen += "  can0  123   [2]  11 22\n  can0  18FEF100   [8]  remote request\n";
     }
   }
   // Pieces of about a hundred lines keep the inputs short.
@@ -54,5 +70,6 @@ int main(int argc, char** argv) {
   };
   write("slcan", slcan);
   write("candump", candump);
+  write("screen", screen);
   return 0;
 }

@@ -1,17 +1,18 @@
 // Fuzz target: any bytes as what an slcan adapter or candump writes, through
-// the bridge's line splitter and both line readers. What they must hold: a
+// the bus library's line splitter and both line readers. What they must hold: a
 // relayed frame has a 29-bit identifier and reads back the same from the
-// line the bridge would send it with; a problem is named exactly when a line
-// is malformed; no line is longer than the splitter keeps.
+// line it would be sent with; a problem is named exactly when a line is
+// malformed; a frame's length is 0 to 8 and its data beyond it 0xFF; no line
+// is longer than the splitter keeps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "tools/gateway/CandumpReader.h"
-#include "tools/gateway/SlcanProtocol.h"
-#include "tools/gateway/TextLines.h"
+#include "bus/CandumpLines.h"
+#include "bus/SlcanProtocol.h"
+#include "bus/TextLines.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ using namespace dashvell;
   std::abort();
 }
 
+void CheckFrame(const char* reader, std::string_view line, const CanFrame& f) {
+  if (f.id > kCanIdMask) Fail(reader, line, "identifier above 29 bits");
+  if (f.length > kMaxCanDataLength) Fail(reader, line, "length above 8");
+  for (size_t i = f.length; i < f.data.size(); ++i) {
+    if (f.data[i] != 0xFF) Fail(reader, line, "data beyond the length is not 0xFF");
+  }
+}
+
 void CheckSlcan(std::string_view line) {
   const SlcanLine l = ParseSlcanLine(line);
   if (l.problem.empty() != (l.kind != SlcanLine::Kind::kMalformed)) {
@@ -30,8 +39,8 @@ void CheckSlcan(std::string_view line) {
   }
   if (l.kind != SlcanLine::Kind::kFrame) return;
   if (line.empty() || line.front() != 'T') Fail("slcan", line, "a frame from no \"T\" line");
-  if (l.frame.id > 0x1FFFFFFF) Fail("slcan", line, "identifier above 29 bits");
-  std::string again = SlcanFrameLine(l.frame.id, l.frame.data);
+  CheckFrame("slcan", line, l.frame);
+  std::string again = SlcanFrameLine(l.frame);
   again.pop_back();  // its CR
   const SlcanLine back = ParseSlcanLine(again);
   if (back.kind != SlcanLine::Kind::kFrame || !(back.frame == l.frame)) {
@@ -44,8 +53,13 @@ void CheckCandump(std::string_view line) {
   if (l.problem.empty() != (l.kind != CandumpLine::Kind::kMalformed)) {
     Fail("candump", line, "a problem named for a good line, or none for a bad one");
   }
-  if (l.kind == CandumpLine::Kind::kFrame && l.frame.id > 0x1FFFFFFF) {
-    Fail("candump", line, "identifier above 29 bits");
+  if (l.kind != CandumpLine::Kind::kFrame) return;
+  CheckFrame("candump", line, l.frame);
+  if (!l.stamped) return;
+  const CandumpLine back = ParseCandumpLine(CandumpLineOf(l.frame));
+  if (back.kind != CandumpLine::Kind::kFrame || !(back.frame == l.frame) ||
+      back.frame.timestampUs != l.frame.timestampUs) {
+    Fail("candump", line, "the frame does not read back from its own -L line");
   }
 }
 

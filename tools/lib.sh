@@ -82,16 +82,18 @@ xvfb_stop() {
 
 # gateway_start GATEWAY LINK LOG [OPTION...]
 # Starts the dashvell-gateway program GATEWAY with the given options on a new
-# pseudo-terminal linked at LINK (a link left from before is removed first,
-# so that only the new one counts), sets gateway_pid and returns once the
-# link is there. The gateway's output is appended to the file LOG, or goes
-# where the caller's goes when LOG is "-". Fails when the gateway exits
-# first or 5 s pass.
+# pseudo-terminal linked at LINK, sets gateway_pid and returns once the link
+# is the new one. The gateway replaces a stale link of an earlier run itself
+# and refuses a LINK that a user bound to a device, which is then left as it
+# is. The gateway's output is appended to the file LOG, or goes where the
+# caller's goes when LOG is "-". Fails when the gateway exits first or 5 s
+# pass.
 gateway_start() {
-  local gateway=$1 link=$2 log=$3
+  local gateway=$1 link=$2 log=$3 before
   shift 3
   mkdir -p "$(dirname "$link")"
-  rm -f "$link"
+  # The new link is another file than the one there now, if any.
+  before=$(stat -c %i "$link" 2>/dev/null || true)
   # Standard input stays the caller's (a background job would get /dev/null),
   # so that "candump -L can0 | ./run demo --candump -" reaches the bridge.
   if [[ $log == - ]]; then
@@ -101,7 +103,7 @@ gateway_start() {
   fi
   gateway_pid=$!
   for _ in $(seq 100); do
-    [[ -L $link ]] && return 0
+    [[ -L $link && $(stat -c %i "$link" 2>/dev/null) != "$before" ]] && return 0
     kill -0 "$gateway_pid" 2>/dev/null || break
     sleep 0.05
   done

@@ -4,9 +4,7 @@
 // bus delivers them, for SECONDS; meanwhile it opens LINK, the bridge's
 // pseudo-terminal, sends "AT ST1" and reads every record as the dashboard
 // would. Prints how many lines it wrote and how many records came back.
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bus/CandumpLines.h"
+#include "bus/RawTerminal.h"
 #include "core/GatewayProtocol.h"
-#include "tools/gateway/CandumpReader.h"
 #include "tools/gateway/FrameSource.h"
 
 namespace {
@@ -33,15 +32,13 @@ int main(int argc, char** argv) {
   }
   const double rate = std::atof(argv[1]);
   const double seconds = std::atof(argv[2]);
-  const int link = ::open(argv[3], O_RDWR | O_NOCTTY | O_NONBLOCK);
+  std::string error;
+  const int link = dashvell::OpenRawTerminal(argv[3], false, error);
   if (link < 0 || rate <= 0) {
-    std::fprintf(stderr, "bench_bridge_feed: cannot open %s\n", argv[3]);
+    std::fprintf(stderr, "bench_bridge_feed: %s\n",
+                 link < 0 ? error.c_str() : "RATE must be positive");
     return 1;
   }
-  termios t{};
-  ::tcgetattr(link, &t);
-  ::cfmakeraw(&t);
-  ::tcsetattr(link, TCSANOW, &t);
   const std::string_view start = dashvell::kStreamStartCommand;
   if (::write(link, start.data(), start.size()) != ssize_t(start.size())) return 1;
 
@@ -56,8 +53,9 @@ int main(int argc, char** argv) {
     if (now >= seconds) break;
     due.clear();
     drive->Collect(now, due);
-    for (const dashvell::CanFrame& f : due) {
-      const std::string line = dashvell::CandumpLineOf(f, 1700000000 + now) + "\n";
+    for (dashvell::CanFrame& f : due) {
+      f.timestampUs = uint64_t((1700000000 + now) * 1e6);
+      const std::string line = dashvell::CandumpLineOf(f) + "\n";
       if (::write(STDOUT_FILENO, line.data(), line.size()) != ssize_t(line.size())) return 1;
       ++lines;
     }

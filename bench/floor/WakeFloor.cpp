@@ -8,16 +8,16 @@
 // dashboard's own paced command writer. It starts the gateway with "AT ST1"
 // first. Runs until it is killed; bench/run reads its processor time from
 // /proc as it does the dashboard's.
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "bus/RawTerminal.h"
 #include "core/GatewayProtocol.h"
 #include "core/VehicleState.h"
 #include "dash/DashTimers.h"
@@ -29,18 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int OpenRaw(const char* device) {
-  const int fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  termios t{};
-  if (::tcgetattr(fd, &t) == 0) {
-    ::cfmakeraw(&t);
-    ::cfsetspeed(&t, B115200);
-    ::tcsetattr(fd, TCSANOW, &t);
-  }
-  return fd;
-}
 
 // Reads everything DEVICE holds; returns how many bytes that was.
 size_t Drain(int fd) {
@@ -75,9 +63,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_wake_floor DEVICE BYTES_PER_SECOND\n");
     return 2;
   }
-  const int fd = OpenRaw(argv[1]);
+  std::string error;
+  const int fd = dashvell::OpenRawTerminal(argv[1], false, error);
   if (fd < 0) {
-    std::perror(argv[1]);
+    std::fprintf(stderr, "bench_wake_floor: %s\n", error.c_str());
     return 1;
   }
   const int bytesPerSecond = std::atoi(argv[2]);

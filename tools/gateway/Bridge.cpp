@@ -1,5 +1,6 @@
 #include "tools/gateway/Bridge.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -9,18 +10,21 @@
 namespace dashvell {
 
 Bridge::Bridge(std::unique_ptr<BusAdapter> adapter, OnLoss onLoss, std::ostream& report)
-    : adapter_(std::move(adapter)), onLoss_(onLoss), report_(report) {}
+    : adapter_(std::move(adapter)), onLoss_(onLoss), report_(report) {
+  adapter_->SetWakeUp([this] { woken_ = true; });
+}
 
 bool Bridge::Start(double now) {
   lastTry_ = now;
-  std::string error;
-  open_ = adapter_->Open(error);
+  const OpenResult opened = adapter_->Open();
+  open_ = opened.ok();
   if (open_) {
-    report_ << "dashvell-gateway: relaying the " << adapter_->Name() << "\n";
+    Announce();
     return true;
   }
-  report_ << "dashvell-gateway: " << error;
-  if (onLoss_ == OnLoss::kEnd || !adapter_->Reopenable()) {
+  announced_ = true;  // its return is "back", not "relaying"
+  report_ << "dashvell-gateway: " << opened.error;
+  if (onLoss_ == OnLoss::kEnd || !adapter_->Reopenable() || opened.status == OpenStatus::kNever) {
     report_ << "\n";
     ended_ = true;
     return false;
@@ -30,36 +34,54 @@ bool Bridge::Start(double now) {
   return true;
 }
 
-void Bridge::OnReady(short revents, double now) {
+void Bridge::Announce() {
+  if (announced_ || adapter_->Connecting()) return;
+  report_ << "dashvell-gateway: relaying the " << adapter_->Name() << "\n";
+  announced_ = true;
+}
+
+void Bridge::OnReady(double now) {
+  woken_ = false;
   if (!open_) return;
+  Announce();
   read_.clear();
-  bool got = false;
-  const BusAdapter::ReadResult r = adapter_->Read(revents, read_, got);
-  if (got && !alive_) {
+  const ReadOutcome r = adapter_->Read(read_);
+  if (r.heard && !alive_) {
     alive_ = true;
     if (reportedLoss_) {
       report_ << "dashvell-gateway: the " << adapter_->Name() << " is back\n";
       reportedLoss_ = false;
     }
   }
+  ReportFirstMalformed();
   framesRead_ += read_.size();
   queue_.insert(queue_.end(), read_.begin(), read_.end());
   if (queue_.size() > kMaxQueued) {
     queue_.erase(queue_.begin(), queue_.end() - long(kMaxQueued));
   }
-  if (r != BusAdapter::ReadResult::kOk) Lost(r, now);
+  if (r.status != ReadStatus::kOk) Lost(r.status, now);
 }
 
-void Bridge::Lost(BusAdapter::ReadResult why, double now) {
+void Bridge::ReportFirstMalformed() {
+  const LineTally& malformed = adapter_->Malformed();
+  if (reportedMalformed_ || malformed.count == 0) return;
+  reportedMalformed_ = true;
+  report_ << "dashvell-gateway: " << adapter_->Name()
+          << (adapter_->Kind() == BusKind::kCandump ? " had \"" : " sent \"") << malformed.first
+          << "\" (" << malformed.problem << "); skipped, and later such lines are only counted\n";
+}
+
+void Bridge::Lost(ReadStatus why, double now) {
   adapter_->Close();
   open_ = false;
   lastTry_ = now;
   const bool reopen = onLoss_ == OnLoss::kReopen && adapter_->Reopenable();
-  // An adapter that went away before it ever answered (a named pipe with no
-  // writer yet) has nothing new to tell.
-  if (alive_ || !reopen) {
+  // Every loss is said once, whether anything had arrived or not: a silent
+  // bus whose interface then goes down is lost too. Lost again after a
+  // reopen, before anything came back, it is the same loss.
+  if (!reportedLoss_ || !reopen) {
     report_ << "dashvell-gateway: the " << adapter_->Name()
-            << (why == BusAdapter::ReadResult::kEnded ? " has ended" : " went away");
+            << (why == ReadStatus::kEnded ? " has ended" : " went away");
     if (reopen) {
       report_ << "; opening it again every second\n";
     } else if (onLoss_ == OnLoss::kReopen) {
@@ -76,8 +98,7 @@ void Bridge::Lost(BusAdapter::ReadResult why, double now) {
 void Bridge::Poll(double now) {
   if (open_ || ended_ || now - lastTry_ < kReopenSeconds) return;
   lastTry_ = now;
-  std::string error;
-  open_ = adapter_->Open(error);
+  open_ = adapter_->Open().ok();
 }
 
 bool Bridge::Collect(double, std::vector<CanFrame>& out) {
@@ -98,11 +119,14 @@ std::optional<CanFrame> Bridge::AnswerHoursRequest(double) {
   // A J1939 request from the service tool's address to the engine, asking
   // for HOURS; the engine answers on the bus and the answer is relayed like
   // every other frame.
-  const auto data = j1939::RequestData(j1939::kHours);
   if (open_) {
-    adapter_->Send(
-        j1939::IdentifierOf(j1939::kRequest, j1939::kServiceToolAddress, j1939::kEngineAddress),
-        data);
+    CanFrame request;
+    request.id =
+        j1939::IdentifierOf(j1939::kRequest, j1939::kServiceToolAddress, j1939::kEngineAddress);
+    const auto data = j1939::RequestData(j1939::kHours);
+    request.length = uint8_t(data.size());
+    std::copy(data.begin(), data.end(), request.data.begin());
+    adapter_->Send(request);
   }
   return std::nullopt;
 }

@@ -1,7 +1,8 @@
 // A bridge from a real CAN adapter: the frame source that hands on every
 // frame the adapter received as soon as it was read, answers "AT EH" with a
 // J1939 request for HOURS on the bus (where the adapter can send) and has no
-// voltage input. When the adapter goes away it says so once, then either
+// voltage input. It reports what the adapter cannot: its first malformed
+// line, its loss once, and its return. When the adapter goes away it either
 // opens it again every second, for a serial line that outlives it, or ends.
 #pragma once
 
@@ -11,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/gateway/BusAdapter.h"
+#include "bus/BusAdapter.h"
 #include "tools/gateway/FrameSource.h"
 
 namespace dashvell {
@@ -29,13 +30,17 @@ class Bridge : public FrameSource {
 
   Bridge(std::unique_ptr<BusAdapter> adapter, OnLoss onLoss, std::ostream& report);
 
-  // The first open. A failure is reported; with kEnd it ends the bridge and
-  // Start returns false, with kReopen it is tried again every second.
+  // The first open. A failure is reported; with kEnd, or when the adapter
+  // can never be opened, it ends the bridge and Start returns false; else it
+  // is tried again every second.
   bool Start(double now);
-  // The descriptor to poll; -1 while the adapter is closed.
+  // The descriptor to poll; -1 while the adapter is closed or when it lives
+  // on Qt's event loop (then Woken() says when to read).
   int fd() const { return adapter_->fd(); }
-  // Reads what poll found (revents) on fd().
-  void OnReady(short revents, double now);
+  // Whether the adapter on Qt's event loop has called since the last read.
+  bool Woken() const { return woken_; }
+  // Reads what waits on the adapter.
+  void OnReady(double now);
   // Opens a lost adapter again once a second has passed since the last try.
   void Poll(double now);
   // Drops what was read while the session does not stream.
@@ -49,7 +54,9 @@ class Bridge : public FrameSource {
   std::optional<double> InputVolts(double) override { return std::nullopt; }
 
  private:
-  void Lost(BusAdapter::ReadResult why, double now);
+  void Lost(ReadStatus why, double now);
+  void Announce();
+  void ReportFirstMalformed();
 
   std::unique_ptr<BusAdapter> adapter_;
   OnLoss onLoss_;
@@ -58,9 +65,12 @@ class Bridge : public FrameSource {
   std::vector<CanFrame> read_;
   bool open_ = false;
   bool ended_ = false;
-  bool alive_ = false;  // bytes arrived since the last open
+  bool woken_ = false;
+  bool announced_ = false;  // "relaying" was said: once frames can flow
+  bool alive_ = false;      // anything arrived since the last open
   bool reportedLoss_ = false;
   bool reportedNoSend_ = false;
+  bool reportedMalformed_ = false;
   double lastTry_ = 0;
   size_t framesRead_ = 0;
 };

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/gateway/CanFrame.h"
+#include "core/j1939/Frame.h"
 #include "tools/gateway/VehicleValues.h"
 
 namespace dashvell {

@@ -1,6 +1,7 @@
 #include "tools/gateway/FrameSource.h"
 
 #include "core/j1939/DataAccess.h"
+#include "core/j1939/Identifier.h"
 #include "tools/gateway/ParameterEncoders.h"
 #include "tools/gateway/Scenario.h"
 
@@ -62,7 +63,7 @@ class ReplaySource : public FrameSource {
 
  private:
   void Remember(const CanFrame& f) {
-    const uint32_t pgn = PgnOf(f.id);
+    const uint32_t pgn = j1939::PgnOf(f.id);
     if (pgn == j1939::kHours.pgn) hours_ = f;
     if (pgn == j1939::kVep1.pgn) {
       const j1939::Parameter& battery = j1939::kBatteryPotential;

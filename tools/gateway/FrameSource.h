@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "bus/CandumpReplay.h"
+#include "core/j1939/Frame.h"
 #include "tools/gateway/BroadcastSchedule.h"
-#include "tools/gateway/CanFrame.h"
-#include "tools/gateway/CandumpReader.h"
 
 namespace dashvell {
 

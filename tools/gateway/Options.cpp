@@ -58,11 +58,11 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
                                    : GatewayOptions::Output::kWrite;
       ++outputs;
     } else if (a == "--can" || a == "--slcan" || a == "--candump") {
-      BridgeOptions b;
-      if (!value(b.from)) return std::nullopt;
-      b.kind = a == "--can"     ? BridgeOptions::Kind::kSocketCan
-               : a == "--slcan" ? BridgeOptions::Kind::kSlcan
-                                : BridgeOptions::Kind::kCandump;
+      BusSource b;
+      if (!value(b.address)) return std::nullopt;
+      b.kind = a == "--can"     ? BusKind::kQtCanBus
+               : a == "--slcan" ? BusKind::kSlcan
+                                : BusKind::kCandump;
       o.bridge = b;
       ++sources;
     } else if (a == "--bitrate") {
@@ -131,7 +131,7 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
     error = "give at most one of --replay, --can, --slcan, --candump";
     return std::nullopt;
   }
-  const bool slcan = o.bridge && o.bridge->kind == BridgeOptions::Kind::kSlcan;
+  const bool slcan = o.bridge && o.bridge->kind == BusKind::kSlcan;
   if ((bitrate || listenOnly) && !slcan) {
     error = "--bitrate and --listen-only belong to --slcan (a SocketCAN interface has its own)";
     return std::nullopt;
@@ -190,7 +190,10 @@ Where it talks (exactly one):
   --pty LINK        create a pseudo-terminal (115200 baud, raw) and make LINK,
                     for example ports/COM1 beside the dashboard, a symbolic
                     link to it; the link goes away on exit, SIGINT and SIGTERM.
-                    A LINK that exists and is not a symbolic link is refused.
+                    A LINK that exists is replaced only when it is a link
+                    that dangles or names a pseudo-terminal (an earlier
+                    run's); anything else, such as a COM1 bound to a real
+                    adapter, is refused.
   --device PATH     use a real serial port (a null-modem cable to another PC)
   --write FILE      write the stream to FILE, as if "AT ST1" had arrived, for
                     --duration seconds (default one loop of the drive) or until
@@ -217,16 +220,22 @@ What it streams:
   --duration S      with --write: seconds of stream to write
 
 Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
-  --can IFACE       a SocketCAN interface, for example can0 (PEAK, Kvaser,
-                    CANable with gs_usb); bring it up first with
-                    "sudo ip link set can0 up type can bitrate 250000"
+  --can [PLUGIN:]IFACE
+                    a CAN interface through Qt SerialBus: a SocketCAN
+                    interface, for example can0 (PEAK, Kvaser, CANable with
+                    gs_usb; bring it up first with
+                    "sudo ip link set can0 up type can bitrate 250000"), or
+                    one of another Qt plugin, for example virtualcan:can0
   --slcan DEVICE    a serial-line CAN adapter (Lawicel protocol: CANable,
                     USBtin), for example /dev/ttyACM0; the bridge sends "C",
-                    the bit rate ("S5") and "O" to open the channel
+                    the bit rate ("S5") and "O" to open the channel; an
+                    adapter that refuses one (BELL) is treated as one that
+                    went away (see below)
   --bitrate RATE    with --slcan: 125k, 250k (default, J1939), 500k or 1M
   --listen-only     with --slcan: open the channel listen-only ("L"); the
                     bridge then sends nothing on the bus
-  --candump FILE|-  candump -L lines as they arrive, for example
+  --candump FILE|-  candump lines as they arrive (-L lines or its screen
+                    format), for example
                     candump -L can0 | dashvell-gateway --candump - --pty LINK
                     (the time stamps are not replayed)
   "AT EH" sends a J1939 request for HOURS (PGN )"

@@ -5,25 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/gateway/SlcanProtocol.h"
+#include "bus/BusSource.h"
 
 namespace dashvell {
-
-// A bridge from a real CAN adapter instead of the built-in drive.
-struct BridgeOptions {
-  enum class Kind { kSocketCan, kSlcan, kCandump };
-  Kind kind = Kind::kSocketCan;
-  std::string from;  // the interface, the slcan device or the candump input
-  SlcanBitrate bitrate = kJ1939Bitrate;
-  bool listenOnly = false;
-};
 
 struct GatewayOptions {
   enum class Output { kNone, kPty, kDevice, kWrite };
   Output output = Output::kNone;
   std::string path;  // the link, the device or the capture file
   std::optional<std::string> replay;
-  std::optional<BridgeOptions> bridge;
+  std::optional<BusSource> bridge;  // a bridge from a real CAN adapter
   double speed = 1;
   bool loop = false;
   double rate = 0;  // records a second; 0: the scenario's own rates

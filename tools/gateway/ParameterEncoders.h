@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/gateway/CanFrame.h"
+#include "core/j1939/Frame.h"
 #include "tools/gateway/VehicleValues.h"
 
 namespace dashvell {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,25 +12,19 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bus/RawTerminal.h"
+
 namespace dashvell {
 namespace {
 
-// Raw 8N1 at 115200 baud, no flow control, reads that never block.
-bool MakeRaw(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return false;
-  cfmakeraw(&t);
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &= ~CRTSCTS;
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, B115200);
-  cfsetospeed(&t, B115200);
-  return tcsetattr(fd, TCSANOW, &t) == 0;
-}
-
 std::string Why() {
   return std::strerror(errno);
+}
+
+// Linux's UNIX 98 pseudo-terminals (/dev/pts/N) have the majors 136 to 143.
+bool IsPseudoTerminal(const struct stat& st) {
+  const unsigned m = major(st.st_rdev);
+  return S_ISCHR(st.st_mode) && m >= 136 && m <= 143;
 }
 
 // A reader that has not taken a byte for this long is taken to be gone.
@@ -45,9 +40,21 @@ SerialEnd::~SerialEnd() {
 
 bool SerialEnd::OpenPty(const std::string& link, std::string& error) {
   struct stat st {};
-  if (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    error = link + " exists and is not a symbolic link; refusing to replace it";
-    return false;
+  if (lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      error = link + " exists and is not a symbolic link; refusing to replace it";
+      return false;
+    }
+    // Ours to replace is a link of an earlier run: one that dangles, or one
+    // to a pseudo-terminal. A link to anything else is a user's binding,
+    // such as a COM1 made for a real adapter.
+    struct stat target {};
+    if (stat(link.c_str(), &target) == 0 && !IsPseudoTerminal(target)) {
+      std::error_code ec;
+      error = link + " is a link to " + std::filesystem::read_symlink(link, ec).string() +
+              ", not to a pseudo-terminal; refusing to replace it";
+      return false;
+    }
   }
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(link).parent_path();
@@ -66,7 +73,7 @@ bool SerialEnd::OpenPty(const std::string& link, std::string& error) {
   // Holding the slave open ourselves keeps the master from reporting a
   // hang-up (and EIO) whenever the dashboard closes its port.
   slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (slave_ < 0 || !MakeRaw(slave_)) {
+  if (slave_ < 0 || !MakeRawTerminal(slave_)) {
     error = "cannot set up the pseudo-terminal " + slaveName_ + ": " + Why();
     return false;
   }
@@ -83,17 +90,8 @@ bool SerialEnd::OpenPty(const std::string& link, std::string& error) {
 }
 
 bool SerialEnd::OpenDevice(const std::string& path, std::string& error) {
-  fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) {
-    error = "cannot open " + path + ": " + Why() +
-            (errno == EACCES ? " (add yourself to the dialout group)" : "");
-    return false;
-  }
-  if (!MakeRaw(fd_)) {
-    error = path + " is not a serial port that takes 115200 baud raw: " + Why();
-    return false;
-  }
-  return true;
+  fd_ = OpenRawTerminal(path, false, error);
+  return fd_ >= 0;
 }
 
 size_t SerialEnd::Write(std::span<const uint8_t> bytes) {

@@ -4,9 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -14,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "bus/BusSource.h"
+#include "bus/CandumpReplay.h"
 #include "core/GatewayProtocol.h"
 #include "tools/gateway/Bridge.h"
-#include "tools/gateway/CandumpFeed.h"
 #include "tools/gateway/FrameSource.h"
 #include "tools/gateway/GatewaySession.h"
+#include "tools/gateway/LoopWait.h"
 #include "tools/gateway/Options.h"
 #include "tools/gateway/PtyLink.h"
 #include "tools/gateway/Scenario.h"
-#include "tools/gateway/SlcanAdapter.h"
-#include "tools/gateway/SocketCanAdapter.h"
 
 namespace dashvell {
 namespace {
@@ -43,26 +46,21 @@ void CatchSignals() {
 
 std::unique_ptr<FrameSource> MakeSource(const GatewayOptions& o) {
   if (o.replay) {
-    auto replay = std::make_unique<CandumpReplay>(*o.replay, o.speed, o.loop, std::cerr);
-    if (!replay->Open()) return nullptr;
+    auto replay = std::make_unique<CandumpReplay>(
+        *o.replay, o.speed, o.loop, [path = *o.replay](size_t line, std::string_view problem) {
+          std::cerr << "dashvell-gateway: " << path << ":" << line << ": " << problem
+                    << "; line skipped\n";
+        });
+    if (const OpenResult opened = replay->Open(); !opened.ok()) {
+      std::cerr << "dashvell-gateway: " << opened.error << "\n";
+      return nullptr;
+    }
     return MakeReplaySource(std::move(replay));
   }
   ScenarioOptions so;
   so.recordsPerSecond = o.rate;
   if (o.hold) so.holdAt = PhaseEnd(*o.hold);
   return MakeScenarioSource(so);
-}
-
-std::unique_ptr<BusAdapter> MakeAdapter(const BridgeOptions& b) {
-  switch (b.kind) {
-    case BridgeOptions::Kind::kSocketCan:
-      return std::make_unique<SocketCanAdapter>(b.from);
-    case BridgeOptions::Kind::kSlcan:
-      return std::make_unique<SlcanAdapter>(b.from, b.bitrate, b.listenOnly, std::cerr);
-    case BridgeOptions::Kind::kCandump:
-      break;
-  }
-  return std::make_unique<CandumpFeed>(b.from, std::cerr);
 }
 
 // A capture is written as if "AT ST1" had arrived.
@@ -118,14 +116,15 @@ int WriteBridgeCapture(const GatewayOptions& o, GatewaySession& session, Bridge&
   };
   if (!bridge.Start(now())) return 1;
   StartStreaming(session);
+  LoopWait waiter(bridge.adapter().OnEventLoop());
   while (!gStop) {
     double t = now();
     if (o.duration && t >= *o.duration) break;
     const double wait = o.duration ? std::min(0.1, *o.duration - t) : 0.1;
     pollfd p{bridge.fd(), POLLIN, 0};
-    const int r = poll(&p, 1, int(wait * 1000) + 1);
+    const int r = waiter.Wait({&p, 1}, int(wait * 1000) + 1);
     if (r < 0 && errno != EINTR) break;
-    if (r > 0) bridge.OnReady(p.revents, now());
+    if (r > 0 || bridge.Woken()) bridge.OnReady(now());
     session.Tick(now());
     const std::vector<uint8_t> bytes = session.TakeOutput();
     // On disk as it arrives: a capture of a live bus is read while it grows.
@@ -151,6 +150,7 @@ int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   if (bridge && !bridge->Start(now())) return 1;
+  LoopWait waiter(bridge && bridge->adapter().OnEventLoop());
   // The drive and a replay are due on the clock; a bridge's frames wake the
   // loop themselves.
   const int pollMs = bridge ? 100 : 5;
@@ -206,11 +206,13 @@ int Serve(const GatewayOptions& o, GatewaySession& session, Bridge* bridge) {
 
     const bool resting = bridge && t < bridgeRestsUntil;
     pollfd fds[2] = {{end.fd(), POLLIN, 0}, {bridge && !resting ? bridge->fd() : -1, POLLIN, 0}};
-    int r = poll(fds, 2, resting ? int((bridgeRestsUntil - t) * 1000) + 1 : pollMs);
+    int r = waiter.Wait(fds, resting ? int((bridgeRestsUntil - t) * 1000) + 1 : pollMs);
     if (r < 0 && errno != EINTR) break;
-    if (r <= 0) continue;
-    if (bridge && fds[1].fd >= 0 && fds[1].revents) {
-      bridge->OnReady(fds[1].revents, now());
+    const bool busReady =
+        bridge && !resting && ((fds[1].fd >= 0 && fds[1].revents) || bridge->Woken());
+    if (r <= 0 && !busReady) continue;
+    if (busReady) {
+      bridge->OnReady(now());
       bridgeRestsUntil = now() + kBridgeRest;
     }
     const pollfd& p = fds[0];
@@ -260,11 +262,23 @@ int main(int argc, char** argv) {
     return 0;
   }
   CatchSignals();
+  // A Qt SerialBus adapter needs Qt's event loop, which the gateway's own
+  // loop then runs while it waits; nothing else here uses Qt.
+  std::unique_ptr<QCoreApplication> qt;
+  if (o->bridge && o->bridge->kind == BusKind::kQtCanBus) {
+    qt = std::make_unique<QCoreApplication>(argc, argv);
+    // Qt takes the system's locale; the records, replies and candump lines
+    // are written with the C library's number formats.
+    std::setlocale(LC_NUMERIC, "C");
+    // The plugins' chatter ("client connected") is no part of the bridge's
+    // report; their warnings still are.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus.*.info=false"));
+  }
   const bool capture = o->output == GatewayOptions::Output::kWrite;
   Bridge* bridge = nullptr;
   std::unique_ptr<FrameSource> source;
   if (o->bridge) {
-    auto b = std::make_unique<Bridge>(MakeAdapter(*o->bridge),
+    auto b = std::make_unique<Bridge>(MakeBusAdapter(*o->bridge),
                                       capture ? Bridge::OnLoss::kEnd : Bridge::OnLoss::kReopen,
                                       std::cerr);
     bridge = b.get();
@@ -281,8 +295,8 @@ int main(int argc, char** argv) {
   const int status = !capture ? Serve(*o, session, bridge)
                      : bridge ? WriteBridgeCapture(*o, session, *bridge)
                               : WriteCapture(*o, session);
-  if (bridge && bridge->adapter().MalformedLines() > 0) {
-    std::cerr << "dashvell-gateway: " << bridge->adapter().MalformedLines()
+  if (bridge && bridge->adapter().Malformed().count > 0) {
+    std::cerr << "dashvell-gateway: " << bridge->adapter().Malformed().count
               << " malformed lines from the " << bridge->adapter().Name() << " were skipped\n";
   }
   return status;

@@ -3,7 +3,6 @@
 // the source, nothing kept from before "AT ST1", and "AT EH" put on the bus
 // as a J1939 request where the adapter can send.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <deque>
@@ -16,7 +15,7 @@
 namespace dashvell {
 namespace {
 
-using Result = BusAdapter::ReadResult;
+using Result = ReadStatus;
 
 struct Sent {
   uint32_t id;
@@ -25,45 +24,51 @@ struct Sent {
 };
 
 // Each Read takes the next scripted step; each Open the next scripted answer
-// (true once the script is used up).
+// (open once the script is used up).
 class FakeAdapter : public BusAdapter {
  public:
   struct Step {
     std::vector<CanFrame> frames;
     Result result = Result::kOk;
+    bool heard = true;
   };
-  std::deque<bool> opens;
+  std::deque<OpenStatus> opens;
   std::deque<Step> reads;
   std::vector<Sent> sent;
   int openCalls = 0;
   bool canSend = true;
   bool reopenable = true;
   bool open = false;
+  BusKind kind = BusKind::kSlcan;
+  LineTally malformed;
 
+  BusKind Kind() const override { return kind; }
   std::string Name() const override { return "fake adapter"; }
-  bool Open(std::string& error) override {
+  OpenResult Open() override {
     ++openCalls;
-    open = opens.empty() ? true : opens.front();
+    const OpenStatus status = opens.empty() ? OpenStatus::kOpen : opens.front();
     if (!opens.empty()) opens.pop_front();
-    if (!open) error = "cannot open the fake adapter: not there";
-    return open;
+    open = status == OpenStatus::kOpen;
+    if (!open) return {status, "cannot open the fake adapter: not there"};
+    return {};
   }
   void Close() override { open = false; }
   int fd() const override { return open ? 99 : -1; }
-  Result Read(short, std::vector<CanFrame>& out, bool& got) override {
-    if (reads.empty()) return Result::kOk;
+  ReadOutcome Read(std::vector<CanFrame>& out) override {
+    if (reads.empty()) return {};
     Step step = reads.front();
     reads.pop_front();
     out.insert(out.end(), step.frames.begin(), step.frames.end());
-    got = step.result == Result::kOk;
-    return step.result;
+    return {step.result, step.heard};
   }
   bool CanSend() const override { return canSend; }
-  bool Send(uint32_t id, std::span<const uint8_t> data) override {
-    sent.push_back({id, {data.begin(), data.end()}});
+  bool ListenOnly() const override { return !canSend; }
+  bool Send(const CanFrame& f) override {
+    sent.push_back({f.id, {f.data.begin(), f.data.begin() + f.length}});
     return true;
   }
   bool Reopenable() const override { return reopenable; }
+  const LineTally& Malformed() const override { return malformed; }
 };
 
 CanFrame Frame(uint32_t id, uint8_t first) {
@@ -100,8 +105,8 @@ TEST_F(BridgeTest, HandsOnEveryFrameInTheOrderRead) {
   Bridge& b = Make(Bridge::OnLoss::kReopen);
   ASSERT_TRUE(b.Start(0));
   fake->reads = {{{Frame(0x0CF00400, 1), Frame(0x18FEF100, 2)}}, {{Frame(0x0CF00400, 3)}}};
-  b.OnReady(POLLIN, 0.1);
-  b.OnReady(POLLIN, 0.2);
+  b.OnReady(0.1);
+  b.OnReady(0.2);
   EXPECT_EQ(Collected(), (std::vector<CanFrame>{Frame(0x0CF00400, 1), Frame(0x18FEF100, 2),
                                                 Frame(0x0CF00400, 3)}));
   EXPECT_EQ(Collected(), std::vector<CanFrame>{}) << "each frame once";
@@ -115,12 +120,12 @@ TEST_F(BridgeTest, DroppedBeforeStreamingAndBoundedMeanwhile) {
   std::vector<CanFrame> many(Bridge::kMaxQueued + 10, Frame(0x0CF00400, 0));
   for (size_t i = 0; i < many.size(); ++i) many[i].data[1] = uint8_t(i);
   fake->reads = {{many}};
-  b.OnReady(POLLIN, 0.1);
+  b.OnReady(0.1);
   std::vector<CanFrame> kept = Collected();
   ASSERT_EQ(kept.size(), Bridge::kMaxQueued);
   EXPECT_EQ(kept.front().data[1], uint8_t(10)) << "the oldest go first";
   fake->reads = {{{Frame(0x0CF00400, 7)}}};
-  b.OnReady(POLLIN, 0.2);
+  b.OnReady(0.2);
   b.DropQueued();
   EXPECT_EQ(Collected(), std::vector<CanFrame>{});
 }
@@ -128,12 +133,12 @@ TEST_F(BridgeTest, DroppedBeforeStreamingAndBoundedMeanwhile) {
 TEST_F(BridgeTest, LossIsSaidOnceThenReopenedEverySecondUntilBack) {
   Bridge& b = Make(Bridge::OnLoss::kReopen);
   ASSERT_TRUE(b.Start(0));
-  fake->reads = {{{Frame(0x0CF00400, 1)}}, {{}, Result::kGone}};
-  b.OnReady(POLLIN, 0.1);
-  b.OnReady(POLLIN, 0.2);
+  fake->reads = {{{Frame(0x0CF00400, 1)}}, {{}, Result::kGone, false}};
+  b.OnReady(0.1);
+  b.OnReady(0.2);
   EXPECT_EQ(b.fd(), -1);
   EXPECT_FALSE(b.Ended());
-  fake->opens = {false, false, true};
+  fake->opens = {OpenStatus::kFailed, OpenStatus::kFailed, OpenStatus::kOpen};
   const int opensBefore = fake->openCalls;
   struct Try {
     double at;
@@ -145,7 +150,7 @@ TEST_F(BridgeTest, LossIsSaidOnceThenReopenedEverySecondUntilBack) {
   }
   EXPECT_NE(b.fd(), -1);
   fake->reads = {{{Frame(0x0CF00400, 2)}}};
-  b.OnReady(POLLIN, 3.3);
+  b.OnReady(3.3);
   std::vector<CanFrame> got = Collected();
   EXPECT_EQ(got.back(), Frame(0x0CF00400, 2)) << "the stream goes on";
   const std::string text = report.str();
@@ -154,9 +159,32 @@ TEST_F(BridgeTest, LossIsSaidOnceThenReopenedEverySecondUntilBack) {
   EXPECT_EQ(Lines(), 3u) << "relaying, went away, back: " << text;
 }
 
+TEST_F(BridgeTest, ALossBeforeAnyFrameIsSaidOnceToo) {
+  // A silent bus, then the interface goes down: nothing ever arrived.
+  Bridge& b = Make(Bridge::OnLoss::kReopen);
+  ASSERT_TRUE(b.Start(0));
+  fake->reads = {{{}, Result::kGone, false}};
+  b.OnReady(0.1);
+  EXPECT_NE(report.str().find("went away; opening it again every second"), std::string::npos)
+      << report.str();
+  // Opened again and lost again before anything came: the same loss.
+  b.Poll(1.2);
+  fake->reads = {{{}, Result::kGone, false}};
+  b.OnReady(1.3);
+  EXPECT_EQ(Lines(), 2u) << "relaying, went away: " << report.str();
+}
+
+TEST_F(BridgeTest, AnAdapterThatCanNeverBeOpenedEndsTheBridge) {
+  Bridge& b = Make(Bridge::OnLoss::kReopen);
+  fake->opens = {OpenStatus::kNever};
+  EXPECT_FALSE(b.Start(0));
+  EXPECT_TRUE(b.Ended());
+  EXPECT_EQ(report.str().find("trying again"), std::string::npos) << report.str();
+}
+
 TEST_F(BridgeTest, AFirstOpenThatFailsIsRetriedWhenServingALine) {
   Bridge& b = Make(Bridge::OnLoss::kReopen);
-  fake->opens = {false};
+  fake->opens = {OpenStatus::kFailed};
   EXPECT_TRUE(b.Start(0));
   EXPECT_NE(report.str().find("not there; trying again every second"), std::string::npos);
   b.Poll(1.0);
@@ -166,8 +194,8 @@ TEST_F(BridgeTest, AFirstOpenThatFailsIsRetriedWhenServingALine) {
 TEST_F(BridgeTest, ForACaptureTheRunEndsWithItsSource) {
   Bridge& b = Make(Bridge::OnLoss::kEnd);
   ASSERT_TRUE(b.Start(0));
-  fake->reads = {{{Frame(0x0CF00400, 1)}, Result::kEnded}};
-  b.OnReady(POLLIN, 0.1);
+  fake->reads = {{{Frame(0x0CF00400, 1)}, Result::kEnded, false}};
+  b.OnReady(0.1);
   EXPECT_TRUE(b.Ended());
   std::vector<CanFrame> out;
   EXPECT_FALSE(b.Collect(0, out)) << "ended";
@@ -176,7 +204,7 @@ TEST_F(BridgeTest, ForACaptureTheRunEndsWithItsSource) {
   EXPECT_EQ(fake->openCalls, 1) << "never reopened";
 
   Bridge& failing = Make(Bridge::OnLoss::kEnd);
-  fake->opens = {false};
+  fake->opens = {OpenStatus::kFailed};
   EXPECT_FALSE(failing.Start(0));
   EXPECT_TRUE(failing.Ended());
 }
@@ -185,9 +213,9 @@ TEST_F(BridgeTest, AnInputThatCannotReturnLeavesTheLineSilent) {
   Bridge& b = Make(Bridge::OnLoss::kReopen);
   ASSERT_TRUE(b.Start(0));
   fake->reopenable = false;
-  fake->reads = {{{Frame(0x0CF00400, 1)}}, {{}, Result::kEnded}};
-  b.OnReady(POLLIN, 0.1);
-  b.OnReady(POLLIN, 0.2);
+  fake->reads = {{{Frame(0x0CF00400, 1)}}, {{}, Result::kEnded, false}};
+  b.OnReady(0.1);
+  b.OnReady(0.2);
   EXPECT_TRUE(b.Ended());
   EXPECT_NE(report.str().find("has ended; the line stays silent"), std::string::npos)
       << report.str();

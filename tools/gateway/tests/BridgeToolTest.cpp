@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "bus/CandumpLines.h"
 #include "core/GatewayRecord.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
-#include "tools/gateway/CandumpReader.h"
-#include "tools/gateway/tests/ProgramRun.h"
+#include "tests/support/VirtualCanBus.h"
+#include "tools/gateway/tests/Decoded.h"
 
 namespace dashvell {
 namespace {
@@ -246,6 +247,7 @@ TEST_F(SlcanBridge, ListenOnlyAtAnotherBitRateSendsNothingOnTheBus) {
                                "--listen-only", "--pty", link.string()},
                               err_);
   EXPECT_EQ(adapter.Read(7), "C\rS6\rL\r") << ReadFile(err_);
+  ASSERT_TRUE(adapter.Write("\r\r\r"));
   const int dash = OpenDashboardEnd(link);
   ASSERT_GE(dash, 0) << ReadFile(err_);
   ASSERT_TRUE(SendPaced(dash, "AT ST1\r\nAT EH\r\n"));
@@ -254,6 +256,126 @@ TEST_F(SlcanBridge, ListenOnlyAtAnotherBitRateSendsNothingOnTheBus) {
   EXPECT_EQ(Stop(gateway), 0);
   EXPECT_NE(ReadFile(err_).find("\"AT EH\" cannot be asked on the bus"), std::string::npos)
       << ReadFile(err_);
+}
+
+TEST_F(SlcanBridge, ARefusedChannelFailsACaptureAndIsRetriedForALine) {
+  auto adapter = std::make_unique<testing::PtyPair>(adapterLink_);
+  ASSERT_TRUE(adapter->ok()) << adapter->error();
+  const fs::path cap = dir / "cap.bin";
+  // An adapter whose channel is open already refuses the bit rate and "O".
+  const pid_t capture =
+      Spawn(Gateway(), {"--slcan", adapterLink_.string(), "--write", cap.string()}, err_);
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\a\a"));
+  EXPECT_EQ(WaitExit(capture, 5), 1) << ReadFile(err_);
+  EXPECT_NE(ReadFile(err_).find("refused \"S5\""), std::string::npos) << ReadFile(err_);
+  EXPECT_EQ(ReadFile(err_).find("relaying"), std::string::npos) << ReadFile(err_);
+
+  std::filesystem::remove(err_);
+  const fs::path link = dir / "ports" / "COM1";
+  const pid_t gateway =
+      Spawn(Gateway(), {"--slcan", adapterLink_.string(), "--pty", link.string()}, err_);
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\r\a"));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadFile(err_).find("trying again every second") != std::string::npos; }, 5))
+      << ReadFile(err_);
+  EXPECT_NE(ReadFile(err_).find("refused \"O\""), std::string::npos) << ReadFile(err_);
+  // A second later it asks again, and this time the adapter agrees.
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\r\r"));
+  const int dash = OpenDashboardEnd(link);
+  ASSERT_GE(dash, 0) << ReadFile(err_);
+  ASSERT_TRUE(SendPaced(dash, "AT ST1\r\n"));
+  ASSERT_TRUE(adapter->Write(std::string(kTruck[0].slcan) + "\r"));
+  EXPECT_EQ(ReadFor(dash, 0.5), RecordsOf({kTruck[0].candump}));
+  close(dash);
+  EXPECT_EQ(Stop(gateway), 0);
+}
+
+TEST_F(SlcanBridge, AnAdapterThatVanishesBeforeItsFirstFrameIsReported) {
+  auto adapter = std::make_unique<testing::PtyPair>(adapterLink_);
+  ASSERT_TRUE(adapter->ok()) << adapter->error();
+  const fs::path link = dir / "ports" / "COM1";
+  const pid_t gateway =
+      Spawn(Gateway(), {"--slcan", adapterLink_.string(), "--pty", link.string()}, err_);
+  EXPECT_EQ(adapter->Read(7), "C\rS5\rO\r");
+  ASSERT_TRUE(adapter->Write("\r\r\r"));
+  // A silent bus, then the adapter is unplugged.
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(err_).find("relaying") != std::string::npos; }, 5));
+  adapter->Vanish();
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(err_).find("went away") != std::string::npos; }, 5))
+      << ReadFile(err_);
+  EXPECT_EQ(Stop(gateway), 0);
+}
+
+TEST_F(BridgeTool, ACandumpPathThatIsAFolderIsAnErrorAtStart) {
+  for (const char* output : {"--write", "--pty"}) {
+    const fs::path out = dir / (output == std::string("--pty") ? "ports/COM1" : "cap.bin");
+    const Shelled r = Shell("timeout 3 " + Gateway() + " --candump " + dir.path().string() + " " +
+                            output + " " + out.string());
+    EXPECT_EQ(r.status, 1) << output << ": " << r.out;
+    EXPECT_NE(r.out.find("is a folder"), std::string::npos) << output << ": " << r.out;
+  }
+}
+
+// Qt's virtual CAN bus, hosted by the bus library's helper on a port of its
+// own: the gateway's loop runs Qt's event loop while it waits, for a capture
+// and for a line alike.
+class QtBusBridge : public BridgeTool {
+ protected:
+  void SetUp() override {
+    BridgeTool::SetUp();
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const std::string err = (dir / "bus.err").string();
+    host_ = Spawn(DASHVELL_SEND_CAN_FRAMES, {address_}, err, in[0]);
+    close(in[0]);
+    bus_ = in[1];
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(err).find("ready") != std::string::npos; }, 5))
+        << ReadFile(err);
+  }
+  void TearDown() override {
+    if (bus_ >= 0) close(bus_);
+    WaitExit(host_, 5);
+  }
+  // Waits until the gateway is on the bus, then puts the lines on it.
+  void PutOnTheBusOnceRelaying(const std::string& lines) {
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(err_).find("relaying") != std::string::npos; }, 5))
+        << ReadFile(err_);
+    usleep(100000);  // the bus takes the gateway's device on its own loop
+    ASSERT_EQ(write(bus_, lines.data(), lines.size()), ssize_t(lines.size()));
+  }
+
+  std::string address_ = testing::VirtualCanAddress(testing::FreeLocalPort());
+  pid_t host_ = -1;
+  int bus_ = -1;
+};
+
+TEST_F(QtBusBridge, CaptureIsTheReplaysCaptureAndEndsWithTheBus) {
+  const fs::path cap = dir / "cap.bin";
+  const pid_t gateway = Spawn(Gateway(), {"--can", address_, "--write", cap.string()}, err_);
+  PutOnTheBusOnceRelaying(CandumpLog());
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(cap) && fs::file_size(cap) == 160; }, 5))
+      << ReadFile(err_);
+  close(bus_);
+  bus_ = -1;
+  EXPECT_EQ(WaitExit(gateway, 5), 0) << ReadFile(err_);
+  EXPECT_EQ(ReadFile(cap.string()), ReplayCapture());
+  ExpectTheLogsValues(cap);
+  EXPECT_NE(ReadFile(err_).find("went away"), std::string::npos) << ReadFile(err_);
+}
+
+TEST_F(QtBusBridge, ServesTheDashboardOnAPty) {
+  const fs::path link = dir / "ports" / "COM1";
+  const pid_t gateway = Spawn(Gateway(), {"--can", address_, "--pty", link.string()}, err_);
+  const int dash = OpenDashboardEnd(link);
+  ASSERT_GE(dash, 0) << ReadFile(err_);
+  ASSERT_TRUE(SendPaced(dash, "AT ST1\r\n"));
+  PutOnTheBusOnceRelaying(std::string(kTruck[0].candump) + "\n" + kTruck[2].candump + "\n");
+  EXPECT_EQ(ReadFor(dash, 0.5), RecordsOf({kTruck[0].candump, kTruck[2].candump}));
+  close(dash);
+  EXPECT_EQ(Stop(gateway), 0);
 }
 
 // SocketCAN end to end needs a kernel with vcan; a new network namespace

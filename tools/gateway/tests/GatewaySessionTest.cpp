@@ -167,8 +167,8 @@ TEST(SessionReplay, AnswersEngineHoursFromTheLog) {
   const auto path = dir / "truck.log";
   std::ofstream(path) << "(1.0) can0 18FEE500#14000000FFFFFFFF\n"   // 1.0 h
                          "(1.5) can0 18FEF700#FFFFFFFF1801FFFF\n";  // 14.0 V
-  auto replay = std::make_unique<CandumpReplay>(path.string(), 1.0, false, std::cerr);
-  ASSERT_TRUE(replay->Open());
+  auto replay = std::make_unique<CandumpReplay>(path.string(), 1.0, false);
+  ASSERT_TRUE(replay->Open().ok());
   GatewaySession s(MakeReplaySource(std::move(replay)));
   testing::Receiver rx;
   for (char c : std::string("AT EH\r\n")) s.Receive(uint8_t(c), 0);

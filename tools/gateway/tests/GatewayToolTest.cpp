@@ -19,7 +19,7 @@
 
 #include "tests/support/NamedRows.h"
 #include "tests/support/TempDir.h"
-#include "tools/gateway/tests/ProgramRun.h"
+#include "tools/gateway/tests/Decoded.h"
 #include "tools/gateway/tests/Receiver.h"
 
 namespace dashvell {
@@ -59,6 +59,31 @@ TEST_F(GatewayTool, ReplayCaptureDecodesToTheLogsLastFrames) {
                                {"coolantTempF", 194},
                                {"transRedLamp", 1},
                                {"frames", 6}});
+}
+
+TEST_F(GatewayTool, ReplaySkipsAnAbsurdTimeStampAndHoldsNoMoreThanALine) {
+  // A time stamp of 400 digits once ended the run with an uncaught exception.
+  const fs::path log = dir / "absurd.log", cap = dir / "cap.bin";
+  std::ofstream(log) << "(" << std::string(400, '9') << ".0) can0 18FEF100#01\n"
+                     << "(1.0) can0 0CF00400#F07D7D803EFFFFFF\n";
+  Shelled w = Shell(Gateway() + " --replay " + log.string() + " --write " + cap.string());
+  EXPECT_EQ(w.status, 0) << w.out;
+  EXPECT_NE(w.out.find("absurd.log:1: time stamp out of range; line skipped"), std::string::npos)
+      << w.out;
+  EXPECT_NE(w.out.find("wrote 1 records"), std::string::npos) << w.out;
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit below allows";
+#else
+  // A log without a single line end, larger than the address space the run
+  // may take, was read whole into memory.
+  const fs::path flat = dir / "flat.log";
+  std::ofstream(flat).close();
+  fs::resize_file(flat, 300u << 20);  // 300 MB of zero bytes, sparse
+  w = Shell("ulimit -v " + std::to_string(256u << 10) + " && " + Gateway() + " --replay " +
+            flat.string() + " --write " + cap.string());
+  EXPECT_EQ(w.status, 0) << w.out;
+  EXPECT_NE(w.out.find("flat.log:1: too long; line skipped"), std::string::npos) << w.out;
+#endif
 }
 
 TEST_F(GatewayTool, ScenarioCaptureMovesTheDashboard) {
@@ -117,6 +142,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"NoSuchCanInterface", "--write x --can nosuch0", 1,
                 "cannot use CAN interface nosuch0"}),
     RowName());
+
+TEST_F(GatewayTool, ALinkToARealDeviceIsNeitherReplacedNorRemoved) {
+  // A user's COM1 bound to an adapter (here /dev/null stands for
+  // /dev/ttyUSB0); a demo or a bridge started on it must leave it be.
+  const fs::path link = dir / "ports" / "COM1";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink("/dev/null", link);
+  const Shelled r = Shell("timeout 3 " + Gateway() + " --pty " + link.string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("is a link to /dev/null"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::read_symlink(link), "/dev/null");
+}
 
 TEST_F(GatewayTool, HelpDocumentsTheLayoutAndItsFigure) {
   Shelled r = Shell(Gateway() + " --help");

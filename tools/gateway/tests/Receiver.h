@@ -12,7 +12,7 @@
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
-#include "tools/gateway/CanFrame.h"
+#include "core/j1939/Frame.h"
 
 namespace dashvell::testing {
 

@@ -9,6 +9,7 @@
 
 #include "core/TroubleCodeTracker.h"
 #include "core/j1939/Addresses.h"
+#include "core/j1939/Identifier.h"
 #include "core/j1939/ParameterGroups.h"
 #include "tests/support/NamedRows.h"
 #include "tools/gateway/BroadcastSchedule.h"
@@ -40,7 +41,7 @@ Seen DriveOnce() {
   double nextSample = 0;
   while (schedule.NextDue() < ScenarioLoopSeconds()) {
     TimedFrame f = schedule.PopNext(schedule.NextDue());
-    ++s.perPgn[PgnOf(f.frame.id)];
+    ++s.perPgn[j1939::PgnOf(f.frame.id)];
     ++s.records;
     const uint8_t pf = uint8_t(f.frame.id >> 16);
     if (pf == j1939::PduFormat(j1939::kTpCm) || pf == j1939::PduFormat(j1939::kTpDt)) {

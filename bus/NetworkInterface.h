@@ -1,0 +1,21 @@
+// What the kernel says of a network interface, for SocketCAN: whether this
+// kernel has SocketCAN at all, and whether an interface exists and is up.
+// Qt's socketcan plugin says neither in words a user can act on, and does
+// not notice an interface that goes down or away.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace dashvell {
+
+enum class InterfaceState { kMissing, kDown, kUp };
+
+InterfaceState InterfaceStateOf(const std::string& name);
+
+// Why this kernel cannot open a CAN_RAW socket ("Address family not
+// supported by protocol (this kernel has no SocketCAN support)"), or nothing
+// when it can.
+std::optional<std::string> SocketCanUnavailable();
+
+}  // namespace dashvell
