@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/GatewayProtocol.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
 
@@ -110,8 +111,9 @@ bool Bridge::Collect(double, std::vector<CanFrame>& out) {
 std::optional<CanFrame> Bridge::AnswerHoursRequest(double) {
   if (!adapter_->CanSend()) {
     if (!reportedNoSend_) {
-      report_ << "dashvell-gateway: \"AT EH\" cannot be asked on the bus through the "
-              << adapter_->Name() << "; engine hours come when the engine sends them\n";
+      report_ << "dashvell-gateway: \"" << WithoutLineEnd(kEngineHoursRequest)
+              << "\" cannot be asked on the bus through the " << adapter_->Name()
+              << "; engine hours come when the engine sends them\n";
       reportedNoSend_ = true;
     }
     return std::nullopt;
