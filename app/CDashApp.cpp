@@ -5,10 +5,12 @@
 
 namespace dashvell {
 
-bool CDashApp::InitInstance() {
+bool CDashApp::InitInstance(const CommandLine& line) {
   ApplyProgramLook();
   {
-    CDashDlg dialog;
+    DashServices services;
+    services.commandLine = line;
+    CDashDlg dialog(std::move(services));
     dialog.exec();  // OK or Cancel, both end the program the same way
   }
   return false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
@@ -39,6 +40,9 @@ namespace dashvell {
 
 // What the dashboard takes from the system; tests put fakes in.
 struct DashServices {
+  // The program's command line: by default the gateway's serial port from
+  // the settings file.
+  CommandLine commandLine;
   // Makes the serial control (kIdcSerialComm); by default the one on the real
   // ports.
   std::function<std::unique_ptr<Control>()> makeSerialControl;

@@ -1,0 +1,36 @@
+// The dashboard's command line and its --help text. With no source option the
+// dashboard opens the gateway's serial port that the settings file names, as
+// it always has; a CAN source is named with the same words the gateway tool
+// uses (--can, --slcan, --candump). Parsed before Qt sees the arguments only
+// for --help; everything else after QApplication has taken its own options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bus/BusSource.h"
+#include "bus/SlcanProtocol.h"
+
+namespace dashvell {
+
+struct CommandLine {
+  // A CAN source instead of the gateway; listen-only unless allowRequests.
+  std::optional<BusSource> bus;
+  // slcan: try the bit rates in turn until frames arrive (--bitrate auto,
+  // the default), or only bus->bitrate.
+  bool autoBitrate = true;
+  std::optional<SlcanBitrate> bitrateGiven;  // --bitrate RATE, before checks
+  bool allowRequests = false;                // claim an address and ask for engine hours
+  std::string recordPath;                    // every frame to a candump -L log
+  bool help = false;
+};
+
+// Parses the arguments after the program's name; on a usage error returns
+// nothing and sets error to one line.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+std::string CommandLineHelp();
+
+}  // namespace dashvell
