@@ -1,8 +1,7 @@
 #include "bus/CandumpLines.h"
 
 #include <charconv>
-#include <cinttypes>
-#include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "bus/TextLines.h"
@@ -184,21 +183,38 @@ CandumpLine ParseCandumpLine(std::string_view line) {
   return ParseLogFrame(frame, l);
 }
 
-std::string CandumpLineOf(const CanFrame& frame, std::string_view iface) {
-  char head[64];
-  const int n =
-      std::snprintf(head, sizeof head, "(%" PRIu64 ".%06" PRIu64 ") ",
-                    frame.timestampUs / kMicrosPerSecond, frame.timestampUs % kMicrosPerSecond);
-  std::string line(head, size_t(n > 0 && n < int(sizeof head) ? n : 0));
-  line += iface;
-  char id[16];
-  std::snprintf(id, sizeof id, " %08X#", unsigned(frame.id & kCanIdMask));
-  line += id;
+void AppendCandumpLine(std::string& out, const CanFrame& frame, std::string_view iface) {
+  // By hand rather than through printf: a recorder writes thousands a second.
+  char text[64];
+  char* at = std::end(text);
+  auto digits = [&at](uint64_t value, int atLeast) {
+    do {
+      *--at = char('0' + value % 10);
+      value /= 10;
+    } while (--atLeast > 0 || value != 0);
+  };
+  *--at = ' ';
+  *--at = ')';
+  digits(frame.timestampUs % kMicrosPerSecond, 6);
+  *--at = '.';
+  digits(frame.timestampUs / kMicrosPerSecond, 1);
+  *--at = '(';
+  out.append(at, size_t(std::end(text) - at));
+  out.append(iface);
+  out += ' ';
+  const uint32_t id = frame.id & kCanIdMask;
+  for (int shift = 28; shift >= 0; shift -= 4) out += kHexDigits[(id >> shift) & 0xF];
+  out += '#';
   const size_t length = frame.length < kMaxCanDataLength ? frame.length : kMaxCanDataLength;
   for (size_t i = 0; i < length; ++i) {
-    line += kHexDigits[frame.data[i] >> 4];
-    line += kHexDigits[frame.data[i] & 0xF];
+    out += kHexDigits[frame.data[i] >> 4];
+    out += kHexDigits[frame.data[i] & 0xF];
   }
+}
+
+std::string CandumpLineOf(const CanFrame& frame, std::string_view iface) {
+  std::string line;
+  AppendCandumpLine(line, frame, iface);
   return line;
 }
 

@@ -32,5 +32,7 @@ CandumpLine ParseCandumpLine(std::string_view line);
 // The line "candump -L" prints for a 29-bit frame, with the frame's time
 // stamp and no line end: "(1700000000.250000) can0 18FEF100#FF0064FC".
 std::string CandumpLineOf(const CanFrame& frame, std::string_view iface = "can0");
+// The same line appended to out, for a writer of many.
+void AppendCandumpLine(std::string& out, const CanFrame& frame, std::string_view iface = "can0");
 
 }  // namespace dashvell

@@ -6,7 +6,7 @@
 
 namespace dashvell {
 
-HousekeepingCycle::HousekeepingCycle(VehicleState& state, GatewayCommands& commands,
+HousekeepingCycle::HousekeepingCycle(VehicleState& state, LinkCommands& commands,
                                      SelfTest& selfTest, LocalClock& clock, DashWindow& window,
                                      std::function<void()> saveSettings)
     : state_(state),

@@ -10,7 +10,7 @@
 #include "dash/DashWindow.h"
 #include "dash/SelfTest.h"
 #include "dash/TripIntegrator.h"
-#include "link/GatewayCommands.h"
+#include "link/LinkCommands.h"
 #include "platform/clocks/LocalClock.h"
 
 namespace dashvell {
@@ -19,7 +19,7 @@ class HousekeepingCycle {
  public:
   // saveSettings rewrites the settings file and clears settingsDirty once it
   // has been written; it is called only while settingsDirty is set.
-  HousekeepingCycle(VehicleState& state, GatewayCommands& commands, SelfTest& selfTest,
+  HousekeepingCycle(VehicleState& state, LinkCommands& commands, SelfTest& selfTest,
                     LocalClock& clock, DashWindow& window, std::function<void()> saveSettings);
 
   void RunHousekeepingCycle();
@@ -31,7 +31,7 @@ class HousekeepingCycle {
 
  private:
   VehicleState& state_;
-  GatewayCommands& commands_;
+  LinkCommands& commands_;
   SelfTest& selfTest_;
   LocalClock& clock_;
   DashWindow& window_;

@@ -12,7 +12,7 @@ int32_t Toggled(int32_t flag) {
 
 }  // namespace
 
-SelfTest::SelfTest(VehicleState& state, GatewayCommands& commands)
+SelfTest::SelfTest(VehicleState& state, LinkCommands& commands)
     : state_(state), commands_(commands) {}
 
 void SelfTest::ToggleSelfTest() {

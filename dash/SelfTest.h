@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/VehicleState.h"
-#include "link/GatewayCommands.h"
+#include "link/LinkCommands.h"
 #include "platform/clocks/CrtRand.h"
 
 namespace dashvell {
@@ -15,7 +15,7 @@ void ApplySelfTestDraw(VehicleState& state, int n);
 
 class SelfTest {
  public:
-  SelfTest(VehicleState& state, GatewayCommands& commands);
+  SelfTest(VehicleState& state, LinkCommands& commands);
 
   // Handler of the Self Test check box. Switching off clears the values and
   // asks the gateway for the engine hours again.
@@ -25,7 +25,7 @@ class SelfTest {
 
  private:
   VehicleState& state_;
-  GatewayCommands& commands_;
+  LinkCommands& commands_;
   CrtRand rand_;  // never seeded: every run shows the same sequence
 };
 

@@ -8,19 +8,20 @@
 #include "core/GatewayProtocol.h"
 #include "core/VehicleState.h"
 #include "link/CMSComm.h"
+#include "link/LinkCommands.h"
 #include "platform/clocks/MillisecondCounter.h"
 
 namespace dashvell {
 
-class GatewayCommands {
+class GatewayCommands final : public LinkCommands {
  public:
   GatewayCommands(VehicleState& state, const CMSComm& comm, MillisecondCounter& counter);
 
   // Each sends its line only while portOpen is 1; otherwise it does nothing,
   // silently: the callers repeat their commands on the next occasion anyway.
-  void SendEngineHoursRequest();
-  void SendStreamStart();
-  void SendVoltageRequest();
+  void SendEngineHoursRequest() override;
+  void SendStreamStart() override;
+  void SendVoltageRequest() override;
 
   // Writes line up to and including its first LF (or to its end, should it
   // hold none), each byte as its own one-element byte array, and after every
