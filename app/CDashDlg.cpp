@@ -186,6 +186,8 @@ void CDashDlg::OnInitDialog() {
   radioValue_ = dashboard_.state().voltFromCan != 0 ? 0 : 1;
 
   dashboard_.OpenConfiguredPort();
+  // A CAN source shows the J1939 voltmeter, whatever the file says.
+  radioValue_ = dashboard_.state().voltFromCan != 0 ? 0 : 1;
 
   // Keyboard focus starts on the first tab stop, the Reset button.
   if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
@@ -206,7 +208,8 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
   }
 
   if (saveAndValidate) {
-    dashboard_.state().portName = portBox_->text().toLatin1().toStdString();
+    // The box shows a CAN source's name then, which is no port.
+    if (!dashboard_.can()) dashboard_.state().portName = portBox_->text().toLatin1().toStdString();
     clockText_ = clockBox_->text().toLatin1().toStdString();
     radioValue_ = radios_[0]->isChecked() ? 0 : radios_[1]->isChecked() ? 1 : -1;
     return;
@@ -218,7 +221,16 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
     const QLatin1StringView wanted(text.data(), qsizetype(text.size()));
     if (box->text() != wanted) box->setText(wanted);
   };
-  show(portBox_, dashboard_.state().portName);
+  show(portBox_, dashboard_.SourceLabel());
+  // A CAN source has no voltage input of its own: only the J1939 voltmeter.
+  const bool adc = dashboard_.can() == nullptr;
+  if (radios_[1]->isEnabled() != adc) {
+    radios_[1]->setEnabled(adc);
+    radios_[1]->setToolTip(adc ? QString()
+                               : tr("A CAN adapter has no voltage input of its own: the "
+                                    "voltmeter shows the battery potential the truck sends "
+                                    "(J1939)."));
+  }
   show(clockBox_, clockText_);
   if (radios_[0]->isChecked() == (radioValue_ == 0) &&
       radios_[1]->isChecked() == (radioValue_ == 1))
@@ -300,7 +312,8 @@ void CDashDlg::OpenTroubleCodes(int address) {
     troubleDlg_ = std::make_unique<CTroubleDlg>(
         TroubleSources{dashboard_.dispatch().Codes(), dashboard_.dispatch(), dashboard_.stream(),
                        dashboard_.commands(), dashboard_.state(), *services_.counter,
-                       *services_.clock, &dashboard_.silentDevice()},
+                       *services_.clock, &dashboard_.silentDevice(),
+                       [this] { return dashboard_.can(); }},
         this);
   }
   if (address >= 0) troubleDlg_->SelectController(uint8_t(address));

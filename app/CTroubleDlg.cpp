@@ -63,7 +63,7 @@ CTroubleDlg::CTroubleDlg(const TroubleSources& sources, QWidget* parent)
     : QDialog(parent),
       src_(sources),
       link_({sources.stream, sources.dispatch, sources.commands, sources.state,
-             sources.silentDevice}),
+             sources.silentDevice, sources.can}),
       tabs_(new QTabWidget(this)),
       timer_(new QTimer(this)) {
   setWindowTitle(QString::fromLatin1(kTroubleCodesTitle));
@@ -193,22 +193,28 @@ QWidget* CTroubleDlg::BuildCodesTab() {
 
 QWidget* CTroubleDlg::BuildLinkTab() {
   auto* page = new QWidget;
-  auto* form = new QFormLayout;
-  for (const char* caption : LinkStatus::Captions()) {
-    auto* value = new QLabel(page);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(tr(caption) + ':', value);
-    linkValues_.emplace_back(QString::fromLatin1(caption), value);
-  }
+  linkForm_ = new QFormLayout;
+  BuildLinkRows(link_.Captions());
   // One line under the counters that says in words how the link stands.
   linkStatus_ = new QLabel(page);
   linkStatus_->setObjectName(QStringLiteral("linkStatusLine"));
   linkStatus_->setWordWrap(true);
   auto* layout = new QVBoxLayout(page);
-  layout->addLayout(form);
+  layout->addLayout(linkForm_);
   layout->addWidget(linkStatus_);
   layout->addStretch(1);
   return page;
+}
+
+void CTroubleDlg::BuildLinkRows(std::span<const char* const> captions) {
+  while (linkForm_->rowCount() > 0) linkForm_->removeRow(0);
+  linkValues_.clear();
+  for (const char* caption : captions) {
+    auto* value = new QLabel;
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkForm_->addRow(tr(caption) + ':', value);
+    linkValues_.emplace_back(QString::fromLatin1(caption), value);
+  }
 }
 
 TimeBase CTroubleDlg::Now() const {
@@ -306,6 +312,12 @@ void CTroubleDlg::RebuildHistory(const TimeBase& base) {
 
 void CTroubleDlg::UpdateLink(uint32_t nowMs) {
   link_.Update(nowMs);
+  const std::span<const char* const> captions = link_.Captions();
+  if (captions.size() != linkValues_.size() ||
+      !std::equal(captions.begin(), captions.end(), linkValues_.begin(),
+                  [](const char* c, const auto& row) { return row.first == QLatin1String(c); })) {
+    BuildLinkRows(captions);
+  }
   const std::vector<std::string>& values = link_.Values();
   for (size_t i = 0; i < linkValues_.size() && i < values.size(); ++i) {
     const QString text = Text(values[i]);

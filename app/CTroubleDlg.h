@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "app/LinkStatus.h"
@@ -23,6 +25,7 @@
 
 class QLabel;
 class QListWidget;
+class QFormLayout;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -45,6 +48,8 @@ struct TroubleSources {
   // A port that opened but never sent a record: its line, when it has one,
   // stands in the link section's status line. None: the status says the rest.
   const SilentDeviceWatch* silentDevice = nullptr;
+  // The CAN source in use, if any.
+  std::function<const CanLink*()> can;
 };
 
 inline constexpr const char* kTroubleCodesTitle = "Trouble Codes - Dashvell";
@@ -83,6 +88,9 @@ class CTroubleDlg : public QDialog {
  private:
   QWidget* BuildCodesTab();
   QWidget* BuildLinkTab();
+  // The rows of the link section, as captions, made again when the source
+  // changes between the gateway and a CAN adapter.
+  void BuildLinkRows(std::span<const char* const> captions);
   TimeBase Now() const;
   void RebuildControllers();
   void RebuildSelected();
@@ -102,6 +110,7 @@ class CTroubleDlg : public QDialog {
   TextTableModel* historyModel_ = nullptr;
   QPushButton* copy_ = nullptr;
   std::vector<std::pair<QString, QLabel*>> linkValues_;
+  QFormLayout* linkForm_ = nullptr;
   QLabel* linkStatus_ = nullptr;
   QTimer* timer_;
 

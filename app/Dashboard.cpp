@@ -1,11 +1,15 @@
 #include "app/Dashboard.h"
 
 #include <QMessageBox>
+#include <QTimer>
+#include <random>
 #include <utility>
 
+#include "bus/QtCanAdapter.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/serial/PortBinding.h"
 #include "platform/serial/SerialControl.h"
+#include "settings/AppSettingsKeys.h"
 
 namespace dashvell {
 
@@ -27,17 +31,21 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
     : serialControl_(services.makeSerialControl()),
       counter_(services.counter),
       clock_(services.clock),
+      line_(services.commandLine),
+      linkWindow_(linkWindow),
+      dashWindow_(dashWindow),
       guard_(std::move(guard)),
       dispatch_(state_),
       stream_(state_, dispatch_),
       sink_(stream_, counter_),
       commands_(state_, comm_, *counter_),
       link_(state_, comm_, commands_, linkWindow, sink_),
-      selfTest_(state_, commands_),
+      selfTest_(state_, sourceCommands_),
       refresh_(state_, panel_),
-      housekeeping_(state_, commands_, selfTest_, *clock_, dashWindow,
-                    [this] { settings_.SaveSettings(state_); }),
+      housekeeping_(state_, sourceCommands_, selfTest_, *clock_, dashWindow,
+                    [this] { SaveSettings(); }),
       timers_(state_, refresh_, housekeeping_, dashWindow) {
+  sourceCommands_.Use(&commands_);
   // The serial control's notification goes straight to the link, which
   // hands the bytes to the receive stream.
   serialControl_->SetEventSink([this](DispId event) {
@@ -48,6 +56,11 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
 Dashboard::~Dashboard() {
   // The serial control goes before the logic that points at it.
   serialControl_->SetEventSink({});
+  // The recording is complete when the window closes.
+  if (recorder_) {
+    dispatch_.Unsubscribe(recorder_.get());
+    recorder_->Close();
+  }
 }
 
 void Dashboard::ResetForStartUp() {
@@ -60,8 +73,150 @@ void Dashboard::LoadSettings() {
 }
 
 void Dashboard::OpenConfiguredPort() {
+  StartRecording();
+  if (const std::optional<CanChoice> can = ChosenCan()) {
+    gatewayVoltFromCan_ = state_.voltFromCan;
+    can_ = std::make_unique<CanLink>(*can, dispatch_, *counter_, NodeIdentity());
+    sourceCommands_.Use(can_.get());
+    state_.voltFromCan = 1;
+    OpenCan();
+    return;
+  }
   state_.portOpen = 0;
   guard_([this] { WatchingThePort([this] { link_.OpenGatewayPort(); }); });
+}
+
+std::optional<CanChoice> Dashboard::ChosenCan() const {
+  if (line_.bus) return CanChoice{*line_.bus, line_.autoBitrate, line_.allowRequests};
+  const std::string kind = appSettings_.Value(settings_keys::kSourceKind).toString().toStdString();
+  CanChoice choice;
+  if (kind == "can") {
+    choice.bus.kind = BusKind::kQtCanBus;
+  } else if (kind == "slcan") {
+    choice.bus.kind = BusKind::kSlcan;
+  } else if (kind == "candump") {
+    choice.bus.kind = BusKind::kCandump;
+  } else {
+    return std::nullopt;  // the gateway, or nothing chosen yet
+  }
+  choice.bus.address = appSettings_.Value(settings_keys::kSourceName).toString().toStdString();
+  if (choice.bus.address.empty()) return std::nullopt;
+  const std::string rate = appSettings_.Value(settings_keys::kSourceBitrate, QStringLiteral("auto"))
+                               .toString()
+                               .toStdString();
+  const std::optional<SlcanBitrate> named = SlcanBitrateNamed(rate);
+  choice.autoBitrate = !named;
+  if (named) choice.bus.bitrate = *named;
+  choice.allowRequests = choice.bus.kind != BusKind::kCandump &&
+                         appSettings_.Value(settings_keys::kAllowRequests, false).toBool();
+  choice.bus.listenOnly = !choice.allowRequests;
+  return choice;
+}
+
+void Dashboard::UseCan(const std::optional<CanChoice>& choice) {
+  // The choice is kept for the next run.
+  static constexpr const char* kKinds[] = {"can", "slcan", "candump"};
+  appSettings_.SetValue(settings_keys::kSourceKind,
+                        choice ? kKinds[int(choice->bus.kind)] : "gateway");
+  if (choice) {
+    appSettings_.SetValue(settings_keys::kSourceName, QString::fromStdString(choice->bus.address));
+    appSettings_.SetValue(settings_keys::kSourceBitrate,
+                          choice->autoBitrate ? "auto" : choice->bus.bitrate.name);
+    appSettings_.SetValue(settings_keys::kAllowRequests, choice->allowRequests);
+  }
+  std::string error;
+  if (!appSettings_.Sync(error)) linkWindow_.ShowWarningBox(error);
+
+  ClearVehicleState(state_);
+  ResetVoltageReplies(state_);
+  if (!choice) {
+    if (can_) {
+      can_.reset();
+      state_.voltFromCan = gatewayVoltFromCan_;
+    }
+    sourceCommands_.Use(&commands_);
+    state_.portOpen = 0;
+    guard_([this] { WatchingThePort([this] { link_.OpenGatewayPort(); }); });
+    return;
+  }
+  // Off the gateway's port: it is closed, and its voltmeter choice kept.
+  WatchingThePort([this] {
+    state_.portOpen = 0;
+    if (comm_.GetOpenState()) comm_.SetOpenState(false);
+  });
+  if (!can_) gatewayVoltFromCan_ = state_.voltFromCan;
+  can_.reset();
+  can_ = std::make_unique<CanLink>(*choice, dispatch_, *counter_, NodeIdentity());
+  sourceCommands_.Use(can_.get());
+  state_.voltFromCan = 1;
+  OpenCan();
+}
+
+void Dashboard::OpenCan() {
+  // The source stands open while the adapter is looked for again every
+  // second; the panel goes on when it returns.
+  can_->Open();
+  state_.portOpen = 1;
+  linkWindow_.EnableDisconnect(true);
+  linkWindow_.EnableConnect(false);
+}
+
+std::string Dashboard::SourceLabel() const {
+  return can_ ? can_->choice().bus.address : state_.portName;
+}
+
+uint32_t Dashboard::NodeIdentity() {
+  // J1939-81's identity number, 21 bits: chosen once at random, so that two
+  // dashboards on one bus have NAMEs of their own, and kept.
+  constexpr uint32_t kIdentityMask = (1u << 21) - 1;
+  bool ok = false;
+  const uint32_t kept = appSettings_.Value(settings_keys::kNodeIdentity).toUInt(&ok);
+  if (ok) return kept & kIdentityMask;
+  const uint32_t identity = std::random_device{}() & kIdentityMask;
+  appSettings_.SetValue(settings_keys::kNodeIdentity, identity);
+  std::string error;
+  appSettings_.Sync(error);  // kept or not, this run has its number
+  return identity;
+}
+
+void Dashboard::SaveSettings() {
+  if (!can_) {
+    settings_.SaveSettings(state_);
+    return;
+  }
+  // The file keeps the gateway's own voltmeter choice, not the CAN source's.
+  VehicleState saved = state_;
+  saved.voltFromCan = gatewayVoltFromCan_;
+  settings_.SaveSettings(saved);
+  state_.settingsDirty = saved.settingsDirty;
+}
+
+void Dashboard::StartRecording() {
+  if (line_.recordPath.empty() || recorder_) return;
+  std::string iface = "can0";
+  if (line_.bus && line_.bus->kind == BusKind::kQtCanBus) {
+    iface = ParseCanAddress(line_.bus->address).interface;
+  } else if (line_.bus && line_.bus->kind == BusKind::kSlcan) {
+    iface = "slcan0";
+  }
+  recorder_ = std::make_unique<CandumpRecorder>(iface);
+  std::string error;
+  if (!recorder_->Open(line_.recordPath, error)) {
+    recorder_.reset();
+    linkWindow_.ShowWarningBox(error);
+    return;
+  }
+  dispatch_.Subscribe(recorder_.get(), FrameDispatch::Stage::kFromSource);
+  // On the disk at least once a second; a write that fails stops the
+  // recording with one message, and the panel goes on.
+  recordFlush_ = std::make_unique<QTimer>();
+  QObject::connect(recordFlush_.get(), &QTimer::timeout, recordFlush_.get(), [this] {
+    if (recorder_->Flush()) return;
+    dispatch_.Unsubscribe(recorder_.get());
+    recordFlush_->stop();
+    linkWindow_.ShowWarningBox(recorder_->Error());
+  });
+  recordFlush_->start(1000);
 }
 
 void Dashboard::OnTimer(int id) {
@@ -73,14 +228,36 @@ void Dashboard::OnTimer(int id) {
 }
 
 void Dashboard::OnConnect() {
+  if (can_) {
+    OpenCan();
+    return;
+  }
   WatchingThePort([this] { link_.OnConnect(); });
 }
 
 void Dashboard::OnDisconnect() {
+  if (can_) {
+    can_->Close();
+    state_.portOpen = 0;
+    ClearVehicleState(state_);
+    ResetVoltageReplies(state_);
+    linkWindow_.EnableDisconnect(false);
+    linkWindow_.EnableConnect(true);
+    return;
+  }
   WatchingThePort([this] { link_.OnDisconnect(); });
 }
 
 void Dashboard::OnChangePort() {
+  if (can_) {
+    // Back to a gateway: its port as the dialog chose it.
+    std::string selected = state_.portName;
+    if (!linkWindow_.RunPortDialog(selected)) return;
+    state_.portName = selected;
+    state_.settingsDirty = 1;
+    UseCan(std::nullopt);
+    return;
+  }
   WatchingThePort([this] { link_.OnChangePort(); });
 }
 
@@ -93,6 +270,8 @@ void Dashboard::RequestTripReset() {
 }
 
 void Dashboard::SelectVoltmeterSource(bool fromCan) {
+  // A CAN source has no voltage input of its own: J1939's it is.
+  if (can_) return;
   state_.voltFromCan = fromCan ? 1 : 0;
   state_.settingsDirty = 1;
 }

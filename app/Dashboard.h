@@ -1,11 +1,13 @@
-// Everything the panel runs on, wired once: the gateway's serial link, the
+// Everything the panel runs on, wired once: the source of frames (the
+// gateway's serial link, or a CAN adapter the dashboard opens itself), the
 // receive stream and the frame dispatch, the refresh and housekeeping cycles,
-// self-test, the settings file and the instruments' places. Data flows one
-// way through it: the serial control's notification -> link -> receive
-// stream -> frame dispatch -> vehicle state; the refresh timer -> refresh
-// cycle -> instruments. The window owns the controls, forwards its buttons
-// and timers here and is told only what it must show (LinkWindow,
-// DashWindow); no received byte passes through it.
+// self-test, the settings files, a recorder, and the instruments' places.
+// Data flows one way through it: the serial control's notification -> link
+// -> receive stream -> frame dispatch -> vehicle state (or the CAN adapter's
+// frames straight into the dispatch); the refresh timer -> refresh cycle ->
+// instruments. The window owns the controls, forwards its buttons and timers
+// here and is told only what it must show (LinkWindow, DashWindow); no
+// received byte passes through it.
 #pragma once
 
 #include <QString>
@@ -13,7 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "app/CanLink.h"
 #include "app/CommandLine.h"
+#include "bus/CandumpRecorder.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
@@ -29,11 +33,14 @@
 #include "link/GatewayLink.h"
 #include "link/LinkWindow.h"
 #include "link/SilentDeviceWatch.h"
+#include "link/SwitchedCommands.h"
 #include "platform/clocks/LocalClock.h"
 #include "platform/clocks/MillisecondCounter.h"
 #include "platform/seam/Control.h"
+#include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
 
+class QTimer;
 class QWidget;
 
 namespace dashvell {
@@ -70,10 +77,23 @@ class Dashboard {
 
   // Start-up, in the order the window opens: the state as the panel starts
   // from it; the settings file (its voltmeter source is then in the state);
-  // the configured port, opened and the stream started.
+  // the source: the CAN source the command line names, else the one chosen
+  // last time in the connection dialog, else the gateway's port from the
+  // settings file, opened and the stream started.
   void ResetForStartUp();
   void LoadSettings();
   void OpenConfiguredPort();
+
+  // The source in use: a CAN adapter (null: the gateway's serial port).
+  const CanLink* can() const { return can_.get(); }
+  // What the port box shows: the gateway's port, or the CAN source.
+  std::string SourceLabel() const;
+  // Switches to a CAN source, or back to the gateway (nothing), as the
+  // connection dialog chose; the choice is kept in dashvell.conf.
+  void UseCan(const std::optional<CanChoice>& choice);
+
+  // The recorder, while the command line asked for one.
+  const CandumpRecorder* recorder() const { return recorder_.get(); }
 
   // The window's timers: the pass the id stands for.
   void OnTimer(int id);
@@ -104,11 +124,21 @@ class Dashboard {
   // Runs a port operation of the link, then tells the silent-device watch
   // whether the port is open now, even when the operation failed.
   void WatchingThePort(const std::function<void()>& operation);
+  // The CAN source the command line or dashvell.conf names, if any.
+  std::optional<CanChoice> ChosenCan() const;
+  void OpenCan();
+  void StartRecording();
+  void SaveSettings();
+  uint32_t NodeIdentity();
 
   std::unique_ptr<Control> serialControl_;
   MillisecondCounter* counter_;
   LocalClock* clock_;
+  CommandLine line_;
+  LinkWindow& linkWindow_;
+  DashWindow& dashWindow_;
   Guard guard_;
+  AppSettings appSettings_;
   CMSComm comm_;
   VehicleState state_;
   CSettingsFile settings_;
@@ -117,6 +147,14 @@ class Dashboard {
   ReceiveStreamSink sink_;
   GatewayCommands commands_;
   GatewayLink link_;
+  // What the cycles ask goes to the source in use.
+  SwitchedCommands sourceCommands_;
+  std::unique_ptr<CanLink> can_;
+  // The gateway's voltmeter choice, kept for the settings file while a CAN
+  // source shows the J1939 voltmeter.
+  int32_t gatewayVoltFromCan_ = 0;
+  std::unique_ptr<CandumpRecorder> recorder_;
+  std::unique_ptr<QTimer> recordFlush_;
   SelfTest selfTest_;
   DashPanel panel_;
   RefreshCycle refresh_;

@@ -49,7 +49,9 @@ struct Rig {
       SendFullDm1(sa, 5000, 1);
     }
   }
-  TroubleSources Sources() { return {codes, dispatch, stream, commands, state, counter, clock}; }
+  TroubleSources Sources() {
+    return {codes, dispatch, stream, commands, state, counter, clock, nullptr, {}};
+  }
 
   void Feed(const CanFrame& f) { dispatch.OnFrame(f, counter.Now()); }
   // 445 codes SPN firstSpn + i, FMI i % 32, in a BAM of 255 packets.
