@@ -34,7 +34,9 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       controls_(CreateTemplateControls(DashTemplate(), this)),
       icon_(AppIcon()),
       portDlg_(this),
-      dashboard_(services_, *this, *this, [this](const std::function<void()>& h) { Guarded(h); }) {
+      dashboard_(
+          services_, *this, *this, [this](const std::function<void()>& h) { Guarded(h); },
+          [this](ConnectionChoice& choice) { return RunConnectionDialog(choice); }) {
   controls_.controls[kIdcSerialComm] = &dashboard_.serialControl();
   setWindowTitle(QString::fromLatin1(kDashCaption));
   // A window of its own with a title bar, the window menu and a minimize
@@ -254,6 +256,13 @@ void CDashDlg::EnableDisconnect(bool enabled) {
 
 void CDashDlg::ShowWarningBox(const std::string& text) {
   services_.showWarning(this, ApplicationName(), Latin1(text));
+}
+
+bool CDashDlg::RunConnectionDialog(ConnectionChoice& choice) {
+  // The gateway's serial port, as the port dialog chooses it.
+  if (!RunPortDialog(choice.port)) return false;
+  choice.can.reset();
+  return true;
 }
 
 bool CDashDlg::RunPortDialog(std::string& selectedPort) {

@@ -68,6 +68,8 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void EnableDisconnect(bool enabled) override;
   void ShowWarningBox(const std::string& text) override;
   bool RunPortDialog(std::string& selectedPort) override;
+  // The Change button's dialog: the gateway's port or a CAN source.
+  bool RunConnectionDialog(ConnectionChoice& choice);
   void SetClockText(const std::string& text) override { clockText_ = text; }
   void SetRadioValue(int32_t value) override { radioValue_ = value; }
 

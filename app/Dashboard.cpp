@@ -27,7 +27,7 @@ DashServices WithSystemServices(DashServices s) {
 }
 
 Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashWindow& dashWindow,
-                     Guard guard)
+                     Guard guard, ConnectionDialog connectionDialog)
     : serialControl_(services.makeSerialControl()),
       counter_(services.counter),
       clock_(services.clock),
@@ -35,6 +35,7 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
       linkWindow_(linkWindow),
       dashWindow_(dashWindow),
       guard_(std::move(guard)),
+      connectionDialog_(std::move(connectionDialog)),
       dispatch_(state_),
       stream_(state_, dispatch_),
       sink_(stream_, counter_),
@@ -249,16 +250,22 @@ void Dashboard::OnDisconnect() {
 }
 
 void Dashboard::OnChangePort() {
+  ConnectionChoice choice;
+  if (can_) choice.can = can_->choice();
+  choice.port = state_.portName;
+  if (!connectionDialog_(choice)) return;
+  if (choice.can) {
+    UseCan(choice.can);
+    return;
+  }
   if (can_) {
-    // Back to a gateway: its port as the dialog chose it.
-    std::string selected = state_.portName;
-    if (!linkWindow_.RunPortDialog(selected)) return;
-    state_.portName = selected;
+    // Back to a gateway: on the port the dialog chose, kept in the file.
+    state_.portName = choice.port;
     state_.settingsDirty = 1;
     UseCan(std::nullopt);
     return;
   }
-  WatchingThePort([this] { link_.OnChangePort(); });
+  WatchingThePort([this, &choice] { link_.ChangePortTo(choice.port); });
 }
 
 void Dashboard::ToggleSelfTest() {

@@ -17,6 +17,7 @@
 
 #include "app/CanLink.h"
 #include "app/CommandLine.h"
+#include "app/ConnectionChoice.h"
 #include "bus/CandumpRecorder.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
@@ -68,9 +69,10 @@ class Dashboard {
   // Runs a handler and shows a ControlError it lets out: the window's box.
   using Guard = std::function<void(const std::function<void()>&)>;
 
-  // `services` must have every member set (WithSystemServices).
+  // `services` must have every member set (WithSystemServices); the Change
+  // button runs `connectionDialog`.
   Dashboard(const DashServices& services, LinkWindow& linkWindow, DashWindow& dashWindow,
-            Guard guard);
+            Guard guard, ConnectionDialog connectionDialog);
   ~Dashboard();
   Dashboard(const Dashboard&) = delete;
   Dashboard& operator=(const Dashboard&) = delete;
@@ -138,6 +140,7 @@ class Dashboard {
   LinkWindow& linkWindow_;
   DashWindow& dashWindow_;
   Guard guard_;
+  ConnectionDialog connectionDialog_;
   AppSettings appSettings_;
   CMSComm comm_;
   VehicleState state_;

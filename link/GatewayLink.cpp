@@ -57,7 +57,11 @@ void GatewayLink::OnDisconnect() {
 void GatewayLink::OnChangePort() {
   std::string selectedPort = state_.portName;
   if (!window_.RunPortDialog(selectedPort)) return;
-  state_.portName = selectedPort;
+  ChangePortTo(selectedPort);
+}
+
+void GatewayLink::ChangePortTo(const std::string& portName) {
+  state_.portName = portName;
   state_.settingsDirty = 1;
   window_.EnableDisconnect(false);
   window_.EnableConnect(true);

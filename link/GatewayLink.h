@@ -39,7 +39,10 @@ class GatewayLink {
   void OpenGatewayPort();
   void OnConnect();
   void OnDisconnect();
+  // Runs the port dialog and, on OK, ChangePortTo its choice.
   void OnChangePort();
+  // Takes portName as the port (kept in the settings file) and opens it.
+  void ChangePortTo(const std::string& portName);
   // Handler of the serial control's notification event (event id 1).
   void OnSerialEvent();
 
