@@ -212,6 +212,7 @@ QString CTrendsDlg::TraceTitle(const Plottable& p) const {
 }
 
 void CTrendsDlg::RefreshPlottables() {
+  listRevision_ = src_.source.ListRevision();
   catalogue_ = src_.source.Plottables();
   const QSignalBlocker quiet(plottables_);
   const int row = plottables_->currentRow();
@@ -223,6 +224,20 @@ void CTrendsDlg::RefreshPlottables() {
   plottables_->setCurrentRow(std::min(row, plottables_->count() - 1));
   UpdateListStates();
   UpdateControls();
+  PlotWaiting();
+}
+
+bool CTrendsDlg::Known(std::string_view id) const {
+  return std::any_of(catalogue_.begin(), catalogue_.end(),
+                     [&](const Plottable& p) { return p.id == id; });
+}
+
+void CTrendsDlg::PlotWaiting() {
+  std::vector<std::string> waiting = std::move(waiting_);
+  waiting_.clear();
+  for (std::string& id : waiting) {
+    if (!Known(id) || !AddTrace(id)) waiting_.push_back(std::move(id));
+  }
 }
 
 void CTrendsDlg::UpdateListStates() {
@@ -372,6 +387,7 @@ QPushButton* CTrendsDlg::spanButton(TrendMs span) const {
 void CTrendsDlg::Tick() {
   // A live view moves a device pixel a tick, whatever the plot's width now.
   if (timer_->interval() != plot_->TickMs()) timer_->setInterval(plot_->TickMs());
+  if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
   plot_->SetWallClock(src_.clock.Base());
   plot_->SetNow(src_.clock.Now());
   UpdateFigures();
@@ -389,12 +405,22 @@ void CTrendsDlg::hideEvent(QHideEvent* event) {
 }
 
 trends::TrendViewState CTrendsDlg::ViewState() const {
-  return {TraceIds(), plot_->span(), plot_->sharedAxes()};
+  std::vector<std::string> ids = TraceIds();
+  ids.insert(ids.end(), waiting_.begin(), waiting_.end());
+  return {ids, plot_->span(), plot_->sharedAxes()};
 }
 
 void CTrendsDlg::RestoreViewState(const trends::TrendViewState& state) {
   while (!shown_.empty()) RemoveTrace(int(shown_.size()) - 1);
-  for (const std::string& id : state.traceIds) AddTrace(id);
+  waiting_.clear();
+  if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
+  for (const std::string& id : state.traceIds) {
+    if (Known(id)) {
+      AddTrace(id);
+    } else {
+      waiting_.push_back(id);
+    }
+  }
   plot_->SetSpan(state.spanMs > 0 ? state.spanMs : kDefaultSpan);
   plot_->SetSharedAxes(state.sharedAxes);
   UpdateControls();
