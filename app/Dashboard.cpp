@@ -5,7 +5,6 @@
 #include <random>
 #include <utility>
 
-#include "app/DashTemplate.h"
 #include "bus/QtCanAdapter.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/serial/PortBinding.h"
@@ -13,15 +12,6 @@
 #include "settings/AppSettingsKeys.h"
 
 namespace dashvell {
-namespace {
-
-// A panel value plots against its gauge's dial.
-std::optional<std::pair<double, double>> DialOf(int gaugeId) {
-  const GaugeLook& look = DashLook<GaugeLook>(gaugeId);
-  return std::pair{look.min, look.max};
-}
-
-}  // namespace
 
 DashServices WithSystemServices(DashServices s) {
   if (!s.makeSerialControl) s.makeSerialControl = [] { return std::make_unique<SerialControl>(); };
@@ -58,7 +48,7 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
                     [this] { SaveSettings(); }),
       timers_(state_, refresh_, housekeeping_, dashWindow),
       trends_(*services.trendClock),
-      panelTrends_(trends_, state_, DialOf) {
+      panelTrends_(trends_, state_) {
   sourceCommands_.Use(&commands_);
   // The serial control's notification goes straight to the link, which
   // hands the bytes to the receive stream.

@@ -1,6 +1,7 @@
 #include "dash/PanelTrends.h"
 
 #include <cassert>
+#include <optional>
 
 #include "core/ParameterDecoding.h"
 #include "core/SourceGroup.h"
@@ -33,7 +34,7 @@ const PanelTrendRow* PanelTrendOf(int instrumentId) {
   return nullptr;
 }
 
-PanelTrends::PanelTrends(trends::TrendFeed& feed, const VehicleState& state, GaugeRange range)
+PanelTrends::PanelTrends(trends::TrendFeed& feed, const VehicleState& state)
     : feed_(feed), state_(state) {
   for (size_t i = 0; i < kPanelTrends.size(); ++i) {
     const PanelTrendRow& row = kPanelTrends[i];
@@ -48,16 +49,7 @@ PanelTrends::PanelTrends(trends::TrendFeed& feed, const VehicleState& state, Gau
     t.at = row.parameter->at;
     t.sampling = row.sampling;
 
-    trends::Plottable p{row.id, row.name, row.unit, {}, {}};
-    if (range && row.gauge != kNoGauge) {
-      if (const auto dial = range(row.gauge)) {
-        // The dial reads the field itself; the display may read it scaled.
-        const double scale = t.display ? t.display->scale : 1;
-        p.scaleMin = dial->first * scale;
-        p.scaleMax = dial->second * scale;
-      }
-    }
-    t.index = feed_.Add(p);
+    t.index = feed_.Add({row.id, row.name, row.unit, {}, {}});
   }
 }
 

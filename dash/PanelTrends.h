@@ -18,8 +18,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <utility>
 
 #include "core/FrameDispatch.h"
 #include "core/VehicleState.h"
@@ -88,14 +86,11 @@ inline constexpr std::array kPanelTrends{
 // an instrument that plots nothing (a lamp, the trip odometer).
 const PanelTrendRow* PanelTrendOf(int instrumentId);
 
-// The range of gauge `id`'s dial, in the gauge's units; none for no range.
-using GaugeRange = std::optional<std::pair<double, double>> (*)(int id);
-
 class PanelTrends : public FrameObserver {
  public:
-  // Adds every row to `feed`; a value with a gauge takes the gauge's dial
-  // as its fixed scale (`range` may be null: every scale follows the view).
-  PanelTrends(trends::TrendFeed& feed, const VehicleState& state, GaugeRange range = nullptr);
+  // Adds every row to `feed`, each on a scale that follows the view (a
+  // dial's range would flatten the very dip a trend is looked at for).
+  PanelTrends(trends::TrendFeed& feed, const VehicleState& state);
 
   void OnFrame(const CanFrame& frame, uint32_t nowMs) override;
   // After each timer pass of the window: the gaps of a lost link, a closed

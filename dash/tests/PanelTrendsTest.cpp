@@ -259,37 +259,21 @@ TEST(PanelTrends, ALostLinkAClosedPortAndSelfTestLeaveGaps) {
   EXPECT_EQ(boost.At(2).t, kStartMs + 3300);
 }
 
-// Two dials, as a window's template would give them.
-std::optional<std::pair<double, double>> TwoDials(int id) {
-  if (id == kIdcTachometer) return std::pair{0.0, 8.0};  // thousands of rpm
-  if (id == kIdcCoolantGauge) return std::pair{-40.0, 260.0};
-  return std::nullopt;
-}
-
-TEST(PanelTrends, EveryValueIsPlottableFromTheStartOnItsDialsScale) {
+TEST(PanelTrends, EveryValueIsPlottableFromTheStart) {
   FakeTrendClock clock;
   trends::TrendFeed feed(clock);
   VehicleState state;
-  PanelTrends panel(feed, state, TwoDials);
+  PanelTrends panel(feed, state);
   const std::vector<trends::Plottable> all = feed.store().Plottables();
   // Six gauges with their readouts, seven framed displays, the two
   // distances and the engine hours.
   ASSERT_EQ(all.size(), 16u);
-  auto find = [&](const char* id) {
-    for (const trends::Plottable& p : all)
-      if (p.id == id) return p;
-    ADD_FAILURE() << id;
-    return trends::Plottable{};
-  };
-  const trends::Plottable rpm = find("panel.engineSpeed");
-  EXPECT_EQ(rpm.name, "Engine Speed");
-  EXPECT_EQ(rpm.unit, "rpm");
-  EXPECT_EQ(rpm.scaleMin, 0.0);
-  EXPECT_EQ(rpm.scaleMax, 8000.0) << "the dial's 8 thousand, as the readout counts";
-  EXPECT_EQ(find("panel.coolantTemp").scaleMin, -40.0);
-  EXPECT_EQ(find("panel.coolantTemp").scaleMax, 260.0);
-  EXPECT_EQ(find("panel.boost").scaleMax, std::nullopt) << "no dial: the view's scale";
-  EXPECT_EQ(find("panel.oilPressure").scaleMax, std::nullopt) << "no range given";
+  EXPECT_EQ(all[0].name, "Engine Speed");
+  EXPECT_EQ(all[0].unit, "rpm") << "as the readout counts, not the dial's thousands";
+  for (const trends::Plottable& p : all) {
+    EXPECT_EQ(p.id.rfind("panel.", 0), 0u) << p.id;
+    EXPECT_FALSE(p.scaleMin || p.scaleMax) << p.id << ": the view's scale";
+  }
 }
 
 struct InstrumentCase : NamedRow {
