@@ -62,7 +62,8 @@ CTrendsDlg::CTrendsDlg(const TrendSources& sources, QWidget* parent)
   setModal(false);
 
   plot_->SetSpan(kDefaultSpan);
-  plot_->SetWallClock(src_.clock.Base());
+  wall_ = src_.clock.Base();
+  plot_->SetWallClock(wall_);
   plot_->SetNow(src_.clock.Now());
   connect(plot_, &TrendPlot::viewChanged, this, [this] {
     UpdateControls();
@@ -346,8 +347,7 @@ void CTrendsDlg::UpdateFigures() {
   QString status;
   if (cursor) {
     status = tr("Cursor at %1")
-                 .arg(Text(trends::TimeOfDayText(
-                     trends::LocalAt(src_.clock.Base().EpochAt(*cursor)), true)));
+                 .arg(Text(trends::TimeOfDayText(trends::LocalAt(wall_.EpochAt(*cursor)), true)));
   } else if (plot_->paused()) {
     status =
         tr("Paused: drag the plot to move through the last hour, or press Pause to follow "
@@ -388,7 +388,10 @@ void CTrendsDlg::Tick() {
   // A live view moves a device pixel a tick, whatever the plot's width now.
   if (timer_->interval() != plot_->TickMs()) timer_->setInterval(plot_->TickMs());
   if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
-  plot_->SetWallClock(src_.clock.Base());
+  // One reading of the wall clock for the plot, the status line and the
+  // export: two readings may stand a millisecond apart.
+  wall_ = src_.clock.Base();
+  plot_->SetWallClock(wall_);
   plot_->SetNow(src_.clock.Now());
   UpdateFigures();
 }
@@ -436,7 +439,7 @@ bool CTrendsDlg::ExportCsv(const QString& path, QString* error) {
   for (const Shown& s : shown_) {
     columns.push_back({TraceTitle(s.what).toStdString(), s.samples});
   }
-  trends::WriteCsv(out, columns, plot_->LeftEdge(), plot_->RightEdge(), src_.clock.Base());
+  trends::WriteCsv(out, columns, plot_->LeftEdge(), plot_->RightEdge(), wall_);
   out.flush();
   if (!out) {
     if (error) *error = tr("Writing %1 failed (is the disk full?).").arg(path);

@@ -108,6 +108,7 @@ class CTrendsDlg : public QDialog {
   TrendSources src_;
   std::vector<trends::Plottable> catalogue_;
   std::vector<Shown> shown_;
+  trends::WallClockBase wall_;        // as the plot has it
   std::vector<std::string> waiting_;  // restored ids not plottable yet
   uint64_t listRevision_ = 0;         // the source's, when the list was read
   TrendPlot* plot_;
