@@ -1,7 +1,7 @@
 // The dashboard window: owns every control and its wrapper, the port dialog,
-// the Trouble Codes and the Trends windows for the whole run, shows what the dashboard
-// (its composition root, app/Dashboard.h) writes, and forwards its timers and
-// the operator's buttons to it.
+// the Trouble Codes and Trends windows for the whole run, shows what the
+// dashboard (its composition root, app/Dashboard.h) writes, and forwards its
+// timers and the operator's buttons to it.
 #pragma once
 
 #include <QDialog>
@@ -106,7 +106,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
 
   // Opens the Trends window, or raises it, plotting `plottableId` when one
   // is given (the panel's "Plot", a Live Data row's): any id added to
-  // dashboard().trends(). Null until first opened.
+  // dashboard().trends(). The window is null until first opened.
   void OpenTrends(std::string_view plottableId = {});
   CTrendsDlg* trends() const { return trendsHost_.window(); }
   // The menu a right click at `pos` (in the window) shows: "Plot" for the

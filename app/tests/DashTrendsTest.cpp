@@ -101,7 +101,7 @@ struct OpenCase : NamedRow {
 
 class DashTrendsOpen : public DashTrends, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(DashTrendsOpen, OpensNonModalBesideTheRunningDashboard) {
+TEST_P(DashTrendsOpen, OpensNonModalBesideTheRunningDashboardWithThePanelsValues) {
   dlg_->show();
   dlg_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
@@ -113,7 +113,11 @@ TEST_P(DashTrendsOpen, OpensNonModalBesideTheRunningDashboard) {
   QListWidget* list = Trends()->plottableList();
   ASSERT_EQ(list->count(), 16);
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("Engine Speed (rpm)"));
-  EXPECT_EQ(list->item(6)->text(), QStringLiteral("Boost Pressure (psi)"));
+  ASSERT_EQ(list->item(6)->text(), QStringLiteral("Boost Pressure (psi)"));
+  // A trace added from the list.
+  list->setCurrentRow(6);
+  QTest::mouseClick(Trends()->addButton(), Qt::LeftButton);
+  EXPECT_EQ(Trends()->TraceIds(), std::vector<std::string>{"panel.boost"});
 }
 
 const OpenCase kOpens[] = {
