@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QTimerEvent>
 #include <cassert>
 
@@ -17,6 +18,7 @@
 #include "app/TroubleCodeText.h"
 #include "core/DiagnosticLamps.h"
 #include "dash/ClockText.h"
+#include "dash/PanelTrends.h"
 #include "dash/ResourceIds.h"
 
 namespace dashvell {
@@ -36,7 +38,8 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       portDlg_(this),
       dashboard_(
           services_, *this, *this, [this](const std::function<void()>& h) { Guarded(h); },
-          [this](ConnectionChoice& choice) { return RunConnectionDialog(choice); }) {
+          [this](ConnectionChoice& choice) { return RunConnectionDialog(choice); }),
+      trendsHost_(TrendSources{dashboard_.trends().source(), dashboard_.trends().clock()}, this) {
   controls_.controls[kIdcSerialComm] = &dashboard_.serialControl();
   setWindowTitle(QString::fromLatin1(kDashCaption));
   // A window of its own with a title bar, the window menu and a minimize
@@ -61,6 +64,8 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
           [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
   auto* codesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(codesKey, &QShortcut::activated, this, [this] { OpenTroubleCodes(); });
+  auto* trendsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+  connect(trendsKey, &QShortcut::activated, this, [this] { OpenTrends(); });
 
   // A click on a lit DM1 lamp opens the Trouble Codes window at a controller
   // that feeds the lamp; the lamp itself goes on showing only its flag.
@@ -193,6 +198,10 @@ void CDashDlg::OnInitDialog() {
 
   // Keyboard focus starts on the first tab stop, the Reset button.
   if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
+
+  // A Trends window left open at the last end opens again, once the
+  // dashboard is up.
+  QTimer::singleShot(0, this, [this] { trendsHost_.OpenIfLeftOpen(); });
 }
 
 void CDashDlg::DoDataExchange(bool saveAndValidate) {
@@ -280,6 +289,10 @@ void CDashDlg::OnSysCommand(unsigned id) {
   }
   if ((id & 0xFFF0) == kIdmTroubleCodes) {
     OpenTroubleCodes();
+    return;
+  }
+  if ((id & 0xFFF0) == kIdmTrends) {
+    OpenTrends();
     return;
   }
   switch (id & 0xFFF0) {
@@ -381,6 +394,32 @@ QMenu* CDashDlg::BuildWindowMenu() {
     add(QString::fromLatin1(kAboutMenuText), kIdmAbout, true);
   }
   add(QString::fromLatin1(kTroubleCodesMenuText), kIdmTroubleCodes, true);
+  add(QString::fromLatin1(kTrendsMenuText), kIdmTrends, true);
+  return menu;
+}
+
+void CDashDlg::OpenTrends(std::string_view plottableId) {
+  trendsHost_.Open(plottableId);
+}
+
+QMenu* CDashDlg::BuildContextMenu(const QPoint& pos) {
+  QMenu* menu = BuildWindowMenu();
+  // The instrument under the click: the topmost control there, or the one
+  // it lies in.
+  const PanelTrendRow* row = nullptr;
+  for (QWidget* w = childAt(pos); w && w != this && !row; w = w->parentWidget()) {
+    for (const auto& [id, control] : controls_.byId) {
+      if (control == w) row = PanelTrendOf(id);
+    }
+  }
+  if (row) {
+    QAction* first = menu->actions().value(0);
+    auto* plot = new QAction(tr("&Plot %1").arg(QString::fromUtf8(row->name)), menu);
+    const std::string id = row->id;
+    connect(plot, &QAction::triggered, this, [this, id] { OpenTrends(id); });
+    menu->insertAction(first, plot);
+    menu->insertSeparator(first);
+  }
   return menu;
 }
 
@@ -391,7 +430,9 @@ void CDashDlg::ShowWindowMenu(const QPoint& globalPos) {
 }
 
 void CDashDlg::contextMenuEvent(QContextMenuEvent* event) {
-  ShowWindowMenu(event->globalPos());
+  QMenu* menu = BuildContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void CDashDlg::keyPressEvent(QKeyEvent* event) {

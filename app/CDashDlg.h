@@ -1,7 +1,7 @@
-// The dashboard window: owns every control and its wrapper, the port dialog
-// and the Trouble Codes window for the whole run, shows what the dashboard
-// (its composition root, app/Dashboard.h) writes, and forwards its timers and
-// the operator's buttons to it.
+// The dashboard window: owns every control and its wrapper, the port dialog,
+// the Trouble Codes and Trends windows for the whole run, shows what the
+// dashboard (its composition root, app/Dashboard.h) writes, and forwards its
+// timers and the operator's buttons to it.
 #pragma once
 
 #include <QDialog>
@@ -12,12 +12,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/CPortDlg.h"
 #include "app/CTroubleDlg.h"
 #include "app/Dashboard.h"
 #include "app/TemplateControls.h"
+#include "app/TrendsHost.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
@@ -102,6 +104,15 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   CTroubleDlg* troubleCodes() const { return troubleDlg_.get(); }
   const TroubleCodeTracker& codes() const { return dashboard_.dispatch().Codes(); }
 
+  // Opens the Trends window, or raises it, plotting `plottableId` when one
+  // is given (the panel's "Plot", a Live Data row's): any id added to
+  // dashboard().trends(). The window is null until first opened.
+  void OpenTrends(std::string_view plottableId = {});
+  CTrendsDlg* trends() const { return trendsHost_.window(); }
+  // The menu a right click at `pos` (in the window) shows: "Plot" for the
+  // instrument there when it plots a value, then the window menu.
+  QMenu* BuildContextMenu(const QPoint& pos);
+
  protected:
   void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -165,6 +176,8 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::vector<Dm1Lamp> dm1Lamps_;
   uint64_t tipsChanges_ = UINT64_MAX;
   std::unique_ptr<CTroubleDlg> troubleDlg_;
+  // After the dashboard, whose trends it shows: it goes first.
+  TrendsHost trendsHost_;
 };
 
 }  // namespace dashvell

@@ -26,6 +26,7 @@
 #include "dash/DashTimers.h"
 #include "dash/DashWindow.h"
 #include "dash/HousekeepingCycle.h"
+#include "dash/PanelTrends.h"
 #include "dash/RefreshCycle.h"
 #include "dash/SelfTest.h"
 #include "link/ByteSink.h"
@@ -40,6 +41,8 @@
 #include "platform/seam/Control.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
+#include "trends/TrendFeed.h"
+#include "trends/TrendTime.h"
 
 class QTimer;
 class QWidget;
@@ -56,6 +59,9 @@ struct DashServices {
   std::function<std::unique_ptr<Control>()> makeSerialControl;
   MillisecondCounter* counter = nullptr;  // null: the system's
   LocalClock* clock = nullptr;            // null: the system's
+  // The trends' clock: the counter's steady clock, 64 bits wide, and the
+  // wall clock beside it. Null: the system's.
+  trends::TrendClock* trendClock = nullptr;
   // Shows a modal warning box and returns when it is closed; by default a
   // QMessageBox with an OK button and an exclamation icon.
   std::function<void(QWidget* parent, const QString& caption, const QString& text)> showWarning;
@@ -121,6 +127,10 @@ class Dashboard {
   const SilentDeviceWatch& silentDevice() const { return silentDevice_; }
   MillisecondCounter& counter() const { return *counter_; }
   LocalClock& clock() const { return *clock_; }
+  // Every value that can be plotted, kept from the start of the run: the
+  // panel's own, and whatever else adds itself (Live Data's signals; see
+  // trends/TrendFeed.h for how).
+  trends::TrendFeed& trends() { return trends_; }
 
  private:
   // Runs a port operation of the link, then tells the silent-device watch
@@ -164,6 +174,8 @@ class Dashboard {
   HousekeepingCycle housekeeping_;
   DashTimers timers_;
   SilentDeviceWatch silentDevice_;
+  trends::TrendFeed trends_;
+  PanelTrends panelTrends_;
 };
 
 }  // namespace dashvell

@@ -1,7 +1,8 @@
 // ReceiveByte on a realistic mixed gateway stream: every routed kind of frame
 // at truck broadcast rates, unrouted traffic, a BAM DM1 and voltage replies,
 // with the trouble-code tracker attached, as in the dashboard; and the same
-// frames straight into the frame dispatch, as a CAN adapter hands them on.
+// frames straight into the frame dispatch, as a CAN adapter hands them on,
+// also with the panel's trends sampling them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
+#include "dash/PanelTrends.h"
+#include "trends/TrendFeed.h"
 
 namespace {
 
@@ -189,6 +192,25 @@ void BM_FrameDispatch(benchmark::State& bench) {
   bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
 }
 BENCHMARK(BM_FrameDispatch);
+
+// The same with the panel's values sampled into their trends, as in the
+// dashboard: every sample pushed on the system's trend clock (the rings fill
+// and then wrap, as after an hour of a run).
+void BM_FrameDispatchWithTrends(benchmark::State& bench) {
+  const std::vector<dashvell::CanFrame> frames = MixedSecond();
+  dashvell::VehicleState state;
+  dashvell::FrameDispatch dispatch(state);
+  dashvell::trends::TrendFeed feed(dashvell::trends::SystemTrendClock());
+  dashvell::PanelTrends panel(feed, state);
+  dispatch.Subscribe(&panel, dashvell::FrameDispatch::Stage::kDecoded);
+  auto ms = uint32_t(dashvell::trends::SystemTrendClock().Now());
+  for (auto _ : bench) {
+    for (const dashvell::CanFrame& f : frames) dispatch.OnFrame(f, ++ms);
+    benchmark::DoNotOptimize(state);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
+}
+BENCHMARK(BM_FrameDispatchWithTrends);
 
 }  // namespace
 
