@@ -14,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "app/CLiveDataDlg.h"
 #include "app/CPortDlg.h"
 #include "app/CTroubleDlg.h"
 #include "app/Dashboard.h"
@@ -102,6 +103,10 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   CTroubleDlg* troubleCodes() const { return troubleDlg_.get(); }
   const TroubleCodeTracker& codes() const { return dashboard_.dispatch().Codes(); }
 
+  // Opens the Live Data window, or raises it.
+  void OpenLiveData();
+  CLiveDataDlg* liveData() const { return liveDlg_.get(); }
+
  protected:
   void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -165,6 +170,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::vector<Dm1Lamp> dm1Lamps_;
   uint64_t tipsChanges_ = UINT64_MAX;
   std::unique_ptr<CTroubleDlg> troubleDlg_;
+  std::unique_ptr<CLiveDataDlg> liveDlg_;
 };
 
 }  // namespace dashvell

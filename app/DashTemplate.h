@@ -97,6 +97,7 @@ const Look& DashLook(int id) {
 // String kIdsAboutMenu: the About item of the window menu (command kIdmAbout).
 inline constexpr const char* kAboutMenuText = "&About Dashvell...";
 inline constexpr const char* kTroubleCodesMenuText = "&Trouble Codes...\tCtrl+T";
+inline constexpr const char* kLiveDataMenuText = "&Live Data...\tCtrl+L";
 
 inline constexpr const char* kDashCaption = "Dashvell V1.00A, By Brevikon, Build 02012012-01";
 

@@ -18,6 +18,8 @@ inline constexpr int kIdrMainIcon = 128;
 inline constexpr unsigned kIdmAbout = 16;
 // The Trouble Codes item under it; ids 32 to 47 all open the window.
 inline constexpr unsigned kIdmTroubleCodes = 32;
+// The Live Data item; ids 64 to 79 all open the window.
+inline constexpr unsigned kIdmLiveData = 64;
 
 // The dashboard window (template kIddDash).
 inline constexpr int kIdcSerialComm = 1002;  // the serial communications control, never visible

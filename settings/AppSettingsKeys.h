@@ -9,6 +9,8 @@ inline constexpr const char* kSourceKind = "connection/kind";  // gateway, can, 
 inline constexpr const char* kSourceName = "connection/name";  // interface, device or file
 inline constexpr const char* kSourceBitrate = "connection/bitrate";
 inline constexpr const char* kAllowRequests = "connection/allowRequests";
+// The DBC files the Live Data window decodes with, in the order they load.
+inline constexpr const char* kDbcFiles = "dbc/files";
 // The identity number of the dashboard's J1939 NAME, chosen once.
 inline constexpr const char* kNodeIdentity = "j1939/identity";
 

@@ -215,18 +215,20 @@ TEST_F(Window, SysCommandsSixteenToThirtyOneOpenAbout) {
   }
 }
 
-// The window's own items, then About under a separator and Trouble Codes
-// under About.
+// The window's own items, then About under a separator, Trouble Codes under
+// About and Live Data under it.
 TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodes) {
   dlg_->OnInitDialog();
   QMenu* menu = dlg_->BuildWindowMenu();
   QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 6);
+  ASSERT_EQ(actions.size(), 7);
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4]->text(), QStringLiteral("&About Dashvell..."));
   EXPECT_EQ(actions[4]->data().toUInt(), 16u);
   EXPECT_TRUE(actions[5]->text().startsWith(QStringLiteral("&Trouble Codes...")));
   EXPECT_EQ(actions[5]->data().toUInt(), 32u);
+  EXPECT_TRUE(actions[6]->text().startsWith(QStringLiteral("&Live Data...")));
+  EXPECT_EQ(actions[6]->data().toUInt(), 64u);
   delete menu;
 }
 

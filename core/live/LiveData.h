@@ -90,6 +90,9 @@ class LiveData final : public FrameObserver, public TransportListener {
   const std::vector<DbcFile>& LoadDbcFiles(const std::vector<std::filesystem::path>& paths);
   const std::vector<DbcFile>& DbcFiles() const { return files_; }
   const dbc::Database& Dbc() const { return dbc_; }
+  // Moves on whenever the DBC files change: a copy of a record points at a
+  // message of the files it was taken with.
+  uint64_t DbcGeneration() const { return generation_; }
 
   // In the order they were first seen; a record's index never changes.
   std::span<const Record> Records() const { return records_; }

@@ -35,7 +35,7 @@ LiveQuery::LiveQuery(std::string_view text) {
 }
 
 bool LiveQuery::FindsText(std::string_view haystack) const {
-  if (haystack.size() < text_.size()) return false;
+  if (decimal_ || haystack.size() < text_.size()) return false;
   for (size_t at = 0; at + text_.size() <= haystack.size(); ++at) {
     size_t i = 0;
     while (i < text_.size() && Lower(haystack[at + i]) == text_[i]) ++i;

@@ -2,7 +2,8 @@
 // beginning (a PGN in decimal, or in hexadecimal with or without 0x; a
 // source address; an SPN), text finds anywhere and whatever its case (the
 // message's name and description, the controller's name, the signals'
-// names). A record is found by itself or through any of its signals.
+// names). Decimal digits alone are a number and find no text. A record is
+// found by itself or through any of its signals.
 #pragma once
 
 #include <string>

@@ -52,6 +52,9 @@ const QueryCase kQueries[] = {
     {"PgnHexLowerCase", "fef1", {65265}},
     {"PgnHexBeginning", "FE", {65265, 65226}},
     {"SourceAddress", "128", {65298}},
+    // The transmission's DM1; not EEC1, whose unnamed SPN 1483 is the
+    // signal SPN1483.
+    {"DigitsAreANumberNotText", "3", {65226}},
     {"Spn", "190", {61444}},
     {"SignalNameAnyCase", "enginespeed", {61444}},
     {"ControllerName", "engine #1", {65265, 61444}},
