@@ -30,8 +30,8 @@ QString Text(const std::string& s) {
 }
 
 // Widths that fit each column's usual text; the comment takes the rest.
-constexpr int kColumnWidths[live::kColumnCount - 1] = {190, 110, 150, 70, 60, 60,
-                                                       250, 55,  85,  55, 110};
+constexpr int kColumnWidths[live::kColumnCount - 1] = {205, 110, 175, 60, 55, 50,
+                                                       235, 50,  60,  50, 85};
 
 }  // namespace
 
@@ -145,6 +145,14 @@ void CLiveDataDlg::hideEvent(QHideEvent* event) {
 
 void CLiveDataDlg::Refresh() {
   model_->Refresh(src_.counter.Now());
+  // The top-level rows in sight, from the one at the top (or whose signal
+  // is) to the one at the bottom, or the last.
+  auto topLevel = [this](const QModelIndex& i) { return i.parent().isValid() ? i.parent() : i; };
+  const QModelIndex top = topLevel(tree_->indexAt(QPoint(0, 0)));
+  const QModelIndex bottom = topLevel(tree_->indexAt(QPoint(0, tree_->viewport()->height() - 1)));
+  model_->Announce(top.isValid() ? top.row() : 0,
+                   bottom.isValid() ? bottom.row() : model_->rowCount() - 1,
+                   [this](const QModelIndex& i) { return tree_->isExpanded(i); });
   UpdateStatus();
 }
 

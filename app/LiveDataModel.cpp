@@ -47,7 +47,7 @@ void LiveDataModel::Refresh(uint32_t nowMs) {
   }
   nowMs_ = nowMs;
   const auto records = live_.Records();
-  std::vector<uint32_t> added, changed;
+  std::vector<uint32_t> added;
   if (live_.Version() != version_) {
     version_ = live_.Version();
     for (uint32_t i = 0; i < records.size(); ++i) {
@@ -83,7 +83,6 @@ void LiveDataModel::Refresh(uint32_t nowMs) {
       } else {
         row.shown = std::move(shown);
       }
-      if (!row.shown.empty()) changed.push_back(i);
     }
   }
   if (!added.empty()) {
@@ -94,17 +93,6 @@ void LiveDataModel::Refresh(uint32_t nowMs) {
     endInsertRows();
   }
   Reorder(Sorted());
-  // Every row's age moves on; the view repaints what it shows of them.
-  if (!order_.empty()) {
-    Q_EMIT dataChanged(index(0, 0), index(int(order_.size()) - 1, live::kColumnCount - 1),
-                       {Qt::DisplayRole});
-  }
-  for (const uint32_t i : changed) {
-    const QModelIndex parent = createIndex(rowOf_[i], 0, quintptr(0));
-    Q_EMIT dataChanged(index(0, 0, parent),
-                       index(int(rows_[i].shown.size()) - 1, live::kColumnCount - 1, parent),
-                       {Qt::DisplayRole});
-  }
 }
 
 void LiveDataModel::Rebuild(uint32_t nowMs) {

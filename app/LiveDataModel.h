@@ -3,12 +3,16 @@
 // It shows a copy of the records taken at the last Refresh, so a paused
 // window stays as it was while the live data goes on counting; a refresh
 // copies only the records that changed, and cells become text only when
-// the view draws them. Rows are those the search finds (a row found only
-// through some of its signals shows just those), sorted by any column.
+// the view draws them. Rows come and go and move with the signals of
+// their own; that cells changed is said by Announce for the rows the view
+// shows, since a tree view looks for every row it is told of. Rows are
+// those the search finds (a row found only through some of its signals
+// shows just those), sorted by any column.
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +30,27 @@ class LiveDataModel : public QAbstractItemModel {
   // Takes what changed in the live data since the last refresh, as of
   // nowMs (the ages and rates shown): new records, changed ones, the order.
   void Refresh(uint32_t nowMs);
+  // Says that the cells of the top-level rows first to last changed (every
+  // row's age does), and those of the signals of the rows among them that
+  // are open (isOpen) and changed since they were last announced.
+  template <typename IsOpen>
+  void Announce(int first, int last, IsOpen&& isOpen) {
+    if (order_.empty()) return;
+    first = std::max(first, 0);
+    last = std::min(last, int(order_.size()) - 1);
+    if (first > last) return;
+    Q_EMIT dataChanged(index(first, 0), index(last, live::kColumnCount - 1), {Qt::DisplayRole});
+    for (int r = first; r <= last; ++r) {
+      Row& row = rows_[order_[size_t(r)]];
+      if (row.shown.empty() || row.announced == row.copy.version) continue;
+      const QModelIndex parent = index(r, 0);
+      if (!isOpen(parent)) continue;
+      row.announced = row.copy.version;
+      Q_EMIT dataChanged(index(0, 0, parent),
+                         index(int(row.shown.size()) - 1, live::kColumnCount - 1, parent),
+                         {Qt::DisplayRole});
+    }
+  }
   // Everything again; Refresh does it itself when the DBC files changed,
   // whose messages the copies point at.
   void Rebuild(uint32_t nowMs);
@@ -55,6 +80,7 @@ class LiveDataModel : public QAbstractItemModel {
     bool found = false;
     bool signalsOnly = false;     // found through some signals, not itself
     std::vector<uint16_t> shown;  // its message's signals shown, by index
+    uint64_t announced = 0;       // the copy's version its signals were announced at
   };
 
   // The row's copy taken again from the live data, and what it shows.

@@ -15,8 +15,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/CDashDlg.h"
@@ -306,6 +309,72 @@ TEST_F(LiveDataWindow, FilesFromTheMenuAreRememberedWithTheirWarnings) {
   Shown()->RemoveDbcFiles();
   EXPECT_EQ(Cell(2, live::kNameColumn), QStringLiteral("CCVS"));
   EXPECT_TRUE(RememberedDbcFiles().empty());
+}
+
+}  // namespace
+}  // namespace dashvell
+
+namespace dashvell {
+namespace {
+
+// Not a check: the picture for the README and for looking at by eye.
+// build/bin/app_tests --gtest_also_run_disabled_tests
+//   --gtest_filter='*LiveDataScreenshot*' writes live-data.png (DASHVELL_SHOT
+// names another file): the first minute of the simulated drive, cruising at
+// 100 km/h, as dashvell-gateway --write records it, read in pieces over a
+// minute of the counter, with CCVS1 from a DBC file as J1939-71 lays it out.
+TEST_F(LiveDataWindow, DISABLED_LiveDataScreenshot) {
+  const fs::path dbc = WriteDbc("truck.dbc", R"(VERSION ""
+BU_: Engine
+BO_ 2566844672 CCVS1: 8 Engine
+ SG_ TwoSpeedAxleSwitch : 0|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ ParkingBrakeSwitch : 2|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ CruiseCtrlPauseSwitch : 4|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ WheelBasedVehicleSpeed : 8|16@1+ (0.00390625,0) [0|250.996] "km/h" Vector__XXX
+ SG_ CruiseCtrlActive : 24|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ CruiseCtrlEnableSwitch : 26|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ BrakeSwitch : 28|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ ClutchSwitch : 30|2@1+ (1,0) [0|3] "" Vector__XXX
+ SG_ CruiseCtrlSetSpeed : 40|8@1+ (1,0) [0|250] "km/h" Vector__XXX
+CM_ BO_ 2566844672 "Cruise Control/Vehicle Speed 1";
+CM_ SG_ 2566844672 WheelBasedVehicleSpeed "Speed of the vehicle as calculated from wheel speeds";
+BA_DEF_ SG_ "SPN" INT 0 524287;
+BA_ "SPN" SG_ 2566844672 ParkingBrakeSwitch 70;
+BA_ "SPN" SG_ 2566844672 WheelBasedVehicleSpeed 84;
+BA_ "SPN" SG_ 2566844672 CruiseCtrlActive 595;
+BA_ "SPN" SG_ 2566844672 BrakeSwitch 597;
+BA_ "SPN" SG_ 2566844672 CruiseCtrlSetSpeed 86;
+VAL_ 2566844672 ParkingBrakeSwitch 0 "not set" 1 "set" ;
+VAL_ 2566844672 CruiseCtrlActive 0 "off" 1 "on" ;
+VAL_ 2566844672 BrakeSwitch 0 "released" 1 "depressed" ;
+)");
+  const fs::path capture = dir_.path() / "capture.bin";
+  const std::string cmd = std::string("'") + DASHVELL_GATEWAY + "' --write '" + capture.string() +
+                          "' --duration 60 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(capture, std::ios::binary);
+  const ByteArray bytes{std::istreambuf_iterator<char>(in), {}};
+  Open();
+  const uint32_t readMs = uint32_t(60'000 * 400 / bytes.size());
+  for (size_t at = 0; at < bytes.size(); at += 400) {
+    services_.counter.Advance(readMs);
+    Receive(ByteArray(bytes.begin() + long(at),
+                      bytes.begin() + long(std::min(bytes.size(), at + 400))));
+  }
+  dlg_->OpenLiveData();
+  CLiveDataDlg* w = Shown();
+  w->AddDbcFiles({dbc});
+  w->resize(1280, 640);
+  w->Refresh();
+  QTreeView* tree = w->tree();
+  for (const char* name : {"EEC1", "CCVS1"}) {
+    for (int r = 0; r < Rows(); ++r) {
+      if (Cell(r, live::kNameColumn) == QLatin1String(name)) tree->expand(w->model()->index(r, 0));
+    }
+  }
+  QApplication::processEvents();
+  const char* out = std::getenv("DASHVELL_SHOT");
+  w->grab().save(QString::fromLatin1(out ? out : "live-data.png"));
 }
 
 }  // namespace
