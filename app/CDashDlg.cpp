@@ -15,6 +15,7 @@
 #include "app/AppIcon.h"
 #include "app/ApplicationName.h"
 #include "app/CAboutDlg.h"
+#include "app/DbcFiles.h"
 #include "app/TroubleCodeText.h"
 #include "core/DiagnosticLamps.h"
 #include "dash/ClockText.h"
@@ -66,6 +67,8 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
   connect(codesKey, &QShortcut::activated, this, [this] { OpenTroubleCodes(); });
   auto* trendsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
   connect(trendsKey, &QShortcut::activated, this, [this] { OpenTrends(); });
+  auto* liveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  connect(liveKey, &QShortcut::activated, this, [this] { OpenLiveData(); });
 
   // A click on a lit DM1 lamp opens the Trouble Codes window at a controller
   // that feeds the lamp; the lamp itself goes on showing only its flag.
@@ -82,6 +85,7 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
 CDashDlg::~CDashDlg() {
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
   troubleDlg_.reset();
+  liveDlg_.reset();
 }
 
 // One row per wrapper, in the members' declared order; the lamps are declared
@@ -196,6 +200,13 @@ void CDashDlg::OnInitDialog() {
   // A CAN source shows the J1939 voltmeter, whatever the file says.
   radioValue_ = dashboard_.state().voltFromCan != 0 ? 0 : 1;
 
+  // The DBC files of the command line, else those remembered.
+  const std::string dbcProblem =
+      LoadStartupDbcFiles(dashboard_.liveData(), services_.commandLine.dbcFiles);
+  if (!dbcProblem.empty())
+    services_.showWarning(this, ApplicationName(), QString::fromStdString(dbcProblem));
+  if (services_.commandLine.openLiveData) OpenLiveData();
+
   // Keyboard focus starts on the first tab stop, the Reset button.
   if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
 
@@ -295,6 +306,10 @@ void CDashDlg::OnSysCommand(unsigned id) {
     OpenTrends();
     return;
   }
+  if ((id & 0xFFF0) == kIdmLiveData) {
+    OpenLiveData();
+    return;
+  }
   switch (id & 0xFFF0) {
     case kScMinimize:
       showMinimized();
@@ -342,6 +357,16 @@ void CDashDlg::OpenTroubleCodes(int address) {
   troubleDlg_->show();
   troubleDlg_->raise();
   troubleDlg_->activateWindow();
+}
+
+void CDashDlg::OpenLiveData() {
+  if (!liveDlg_) {
+    liveDlg_ = std::make_unique<CLiveDataDlg>(
+        LiveDataSources{dashboard_.liveData(), *services_.counter, services_.showWarning}, this);
+  }
+  liveDlg_->show();
+  liveDlg_->raise();
+  liveDlg_->activateWindow();
 }
 
 bool CDashDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -395,6 +420,7 @@ QMenu* CDashDlg::BuildWindowMenu() {
   }
   add(QString::fromLatin1(kTroubleCodesMenuText), kIdmTroubleCodes, true);
   add(QString::fromLatin1(kTrendsMenuText), kIdmTrends, true);
+  add(QString::fromLatin1(kLiveDataMenuText), kIdmLiveData, true);
   return menu;
 }
 

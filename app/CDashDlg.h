@@ -15,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/CLiveDataDlg.h"
 #include "app/CPortDlg.h"
 #include "app/CTroubleDlg.h"
 #include "app/Dashboard.h"
@@ -112,6 +113,9 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // The menu a right click at `pos` (in the window) shows: "Plot" for the
   // instrument there when it plots a value, then the window menu.
   QMenu* BuildContextMenu(const QPoint& pos);
+  // Opens the Live Data window, or raises it.
+  void OpenLiveData();
+  CLiveDataDlg* liveData() const { return liveDlg_.get(); }
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -178,6 +182,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::unique_ptr<CTroubleDlg> troubleDlg_;
   // After the dashboard, whose trends it shows: it goes first.
   TrendsHost trendsHost_;
+  std::unique_ptr<CLiveDataDlg> liveDlg_;
 };
 
 }  // namespace dashvell

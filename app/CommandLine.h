@@ -23,6 +23,10 @@ struct CommandLine {
   std::optional<SlcanBitrate> bitrateGiven;  // --bitrate RATE, before checks
   bool allowRequests = false;                // claim an address and ask for engine hours
   std::string recordPath;                    // every frame to a candump -L log
+  // DBC files for the Live Data window, in order, instead of those
+  // remembered (for this run only).
+  std::vector<std::string> dbcFiles;
+  bool openLiveData = false;  // the Live Data window opens with the dashboard
   bool help = false;
 };
 

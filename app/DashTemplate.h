@@ -98,6 +98,7 @@ const Look& DashLook(int id) {
 inline constexpr const char* kAboutMenuText = "&About Dashvell...";
 inline constexpr const char* kTroubleCodesMenuText = "&Trouble Codes...\tCtrl+T";
 inline constexpr const char* kTrendsMenuText = "Tr&ends...\tCtrl+G";
+inline constexpr const char* kLiveDataMenuText = "&Live Data...\tCtrl+L";
 
 inline constexpr const char* kDashCaption = "Dashvell V1.00A, By Brevikon, Build 02012012-01";
 

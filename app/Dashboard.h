@@ -22,6 +22,7 @@
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
+#include "core/live/LiveData.h"
 #include "dash/DashPanel.h"
 #include "dash/DashTimers.h"
 #include "dash/DashWindow.h"
@@ -122,6 +123,7 @@ class Dashboard {
   FrameDispatch& dispatch() { return dispatch_; }
   const FrameDispatch& dispatch() const { return dispatch_; }
   const ReceiveStream& stream() const { return stream_; }
+  live::LiveData& liveData() { return liveData_; }
   const GatewayCommands& commands() const { return commands_; }
   DashPanel& panel() { return panel_; }
   const SilentDeviceWatch& silentDevice() const { return silentDevice_; }
@@ -156,6 +158,8 @@ class Dashboard {
   VehicleState state_;
   CSettingsFile settings_;
   FrameDispatch dispatch_;
+  // Every message on the bus, observing the dispatch from the start.
+  live::LiveData liveData_{dispatch_};
   ReceiveStream stream_;
   ReceiveStreamSink sink_;
   GatewayCommands commands_;

@@ -20,6 +20,8 @@ inline constexpr unsigned kIdmAbout = 16;
 inline constexpr unsigned kIdmTroubleCodes = 32;
 // The Trends item under that; ids 48 to 63 all open the window.
 inline constexpr unsigned kIdmTrends = 48;
+// The Live Data item; ids 64 to 79 all open the window.
+inline constexpr unsigned kIdmLiveData = 64;
 
 // The dashboard window (template kIddDash).
 inline constexpr int kIdcSerialComm = 1002;  // the serial communications control, never visible

@@ -17,6 +17,8 @@ inline constexpr const char* kTrendTraces = "trends/traces";
 inline constexpr const char* kTrendSpanMs = "trends/spanMs";
 inline constexpr const char* kTrendLayout = "trends/layout";
 inline constexpr const char* kTrendOpen = "trends/open";
+// The DBC files the Live Data window decodes with, in the order they load.
+inline constexpr const char* kDbcFiles = "dbc/files";
 // The identity number of the dashboard's J1939 NAME, chosen once.
 inline constexpr const char* kNodeIdentity = "j1939/identity";
 

@@ -216,12 +216,12 @@ TEST_F(Window, SysCommandsSixteenToThirtyOneOpenAbout) {
 }
 
 // The window's own items, then About under a separator, Trouble Codes under
-// About and Trends under Trouble Codes.
-TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodesThenTrends) {
+// About, Trends under Trouble Codes and Live Data under Trends.
+TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodesTrendsAndLiveData) {
   dlg_->OnInitDialog();
   QMenu* menu = dlg_->BuildWindowMenu();
   QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 7);
+  ASSERT_EQ(actions.size(), 8);
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4]->text(), QStringLiteral("&About Dashvell..."));
   EXPECT_EQ(actions[4]->data().toUInt(), 16u);
@@ -229,6 +229,8 @@ TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodesThenTrends) {
   EXPECT_EQ(actions[5]->data().toUInt(), 32u);
   EXPECT_EQ(actions[6]->text(), QStringLiteral("Tr&ends...\tCtrl+G"));
   EXPECT_EQ(actions[6]->data().toUInt(), 48u);
+  EXPECT_EQ(actions[7]->text(), QStringLiteral("&Live Data...\tCtrl+L"));
+  EXPECT_EQ(actions[7]->data().toUInt(), 64u);
   delete menu;
 }
 

@@ -24,6 +24,7 @@
 #include "core/j1939/Transport.h"
 #include "dash/PanelTrends.h"
 #include "trends/TrendFeed.h"
+#include "core/live/LiveData.h"
 
 namespace {
 
@@ -211,6 +212,23 @@ void BM_FrameDispatchWithTrends(benchmark::State& bench) {
   bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
 }
 BENCHMARK(BM_FrameDispatchWithTrends);
+
+// The same with the live data observing the dispatch, as the dashboard has
+// it from the start: a record per PGN and source counted and copied.
+void BM_FrameDispatchWithLiveData(benchmark::State& bench) {
+  const std::vector<dashvell::CanFrame> frames = MixedSecond();
+  dashvell::VehicleState state;
+  dashvell::FrameDispatch dispatch(state);
+  dashvell::live::LiveData live(dispatch);
+  uint32_t ms = 0;
+  for (auto _ : bench) {
+    for (const dashvell::CanFrame& f : frames) dispatch.OnFrame(f, ++ms);
+    benchmark::DoNotOptimize(state);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
+  bench.counters["records"] = double(live.Records().size());
+}
+BENCHMARK(BM_FrameDispatchWithLiveData);
 
 }  // namespace
 
