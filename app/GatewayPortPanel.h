@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ListTable.h"
 #include "platform/serial/PortBinding.h"
 #include "platform/serial/SerialDeviceList.h"
 
@@ -29,7 +30,7 @@ class SerialDeviceTable;
 class GatewayPortPanel : public QWidget {
  public:
   // How often the device list and the COM column are read while shown.
-  static constexpr int kRefreshMs = 1000;
+  static constexpr int kRefreshMs = kListRefreshMs;
 
   // combo: the port list to work on, a dialog template's; none: the panel
   // makes its own above the devices. devices: where the list of serial
