@@ -7,6 +7,7 @@
 // through that dialog in PortDialogTest.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -475,6 +476,34 @@ TEST_F(ConnectionDialog, AllowRequestsIsOffByDefaultAndOnlyForAdapters) {
   ASSERT_TRUE(said);
   EXPECT_TRUE(said->text().contains("engine for its hours"));
   EXPECT_TRUE(said->text().contains("nothing is ever sent on the bus"));
+}
+
+// The keyboard alone: the arrows choose the page from its button, Tab goes
+// through the page's controls to Allow requests, Return is OK.
+TEST_F(ConnectionDialog, KeyboardAlone) {
+  CConnectionDlg& d = Open({std::nullopt, "COM1"});
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.isActiveWindow(); }));
+  const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+  ASSERT_EQ(QApplication::focusWidget(), d.pageButton(Page::kGateway));
+  key(Qt::Key_Right);
+  EXPECT_EQ(d.page(), Page::kCan);
+  key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), d.canPage().table());
+  key(Qt::Key_Down);  // the first row, then the next
+  key(Qt::Key_Down);
+  EXPECT_EQ(d.canPage().box()->text(), "can0");
+  key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), d.canPage().box());
+  key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), d.allowRequests());
+  key(Qt::Key_Space);
+  key(Qt::Key_Return);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  ExpectChoice(data_, d.choice, CanExpected{BusKind::kQtCanBus, "can0", "250k", true, true},
+               "COM1");
 }
 
 TEST_F(ConnectionDialog, APagesListIsReadAgainOnlyWhileItShows) {
