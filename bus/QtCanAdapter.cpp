@@ -48,6 +48,13 @@ CanAddress ParseCanAddress(std::string_view address) {
   return {std::string(kDefaultCanPlugin), std::string(address)};
 }
 
+std::string CanAddressText(const CanAddress& address) {
+  if (address.plugin == kDefaultCanPlugin && address.interface.find(':') == std::string::npos) {
+    return address.interface;
+  }
+  return address.plugin + ":" + address.interface;
+}
+
 struct QtCanAdapter::Device {
   ~Device() {
     if (device) Shut(*device);
@@ -110,9 +117,8 @@ OpenResult QtCanAdapter::CheckSocketCan() const {
       return {OpenStatus::kFailed,
               cannot + "there is no such network interface (ip -brief link lists them)"};
     case InterfaceState::kDown:
-      return {OpenStatus::kFailed, cannot +
-                                       "it is down; bring it up, for example: sudo ip link set " +
-                                       iface + " up type can bitrate 250000"};
+      return {OpenStatus::kFailed,
+              cannot + "it is down; bring it up, for example: " + BringUpCommand(iface)};
     case InterfaceState::kUp:
       break;
   }

@@ -29,6 +29,10 @@ struct CanAddress {
 // "virtualcan:can0" names the plugin before the first colon (lower-case
 // letters and digits); anything else is a SocketCAN interface.
 CanAddress ParseCanAddress(std::string_view address);
+// The other way round: "can0" for SocketCAN's can0 (with the plugin's name
+// only when the interface's own has a colon), "peakcan:usb0" for another
+// plugin's interface.
+std::string CanAddressText(const CanAddress& address);
 
 class QtCanAdapter : public BusAdapter {
  public:

@@ -52,6 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressRow{"UpperCaseIsNoPlugin", "CAN:x", {"socketcan", "CAN:x"}}),
     RowName());
 
+struct AddressTextRow : NamedRow {
+  CanAddress address;
+  const char* text;
+};
+
+class CanAddressTexts : public ::testing::TestWithParam<AddressTextRow> {};
+
+// What the connection dialog writes for an interface names it again.
+TEST_P(CanAddressTexts, AsTheCommandLineTakesIt) {
+  EXPECT_EQ(CanAddressText(GetParam().address), GetParam().text);
+  EXPECT_EQ(ParseCanAddress(CanAddressText(GetParam().address)), GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CanAddressTexts,
+    ::testing::Values(AddressTextRow{"SocketCanBare", {"socketcan", "can0"}, "can0"},
+                      AddressTextRow{"OtherPlugin", {"peakcan", "usb0"}, "peakcan:usb0"},
+                      AddressTextRow{"Virtual", {"virtualcan", "can1"}, "virtualcan:can1"},
+                      // Bare, it would read as plugin "ab" and interface "c".
+                      AddressTextRow{
+                          "SocketCanWithAColon", {"socketcan", "ab:c"}, "socketcan:ab:c"}),
+    RowName());
+
 class QtCanAdapterTest : public ::testing::Test {
  protected:
   // Opens the adapter at address and waits until frames can flow.
