@@ -1,7 +1,8 @@
 // --record end to end: every frame from the source, in order, in a candump
 // -L log, with the source's time stamps where it gave them, on the disk at
 // least once a second and whole when the window closes; a log that cannot
-// be written is one message and the panel goes on. And the program itself
+// be written is one message and the panel goes on; a virtual bus named by a
+// URL is logged as its channel. And the program itself
 // (dashvell --slcan DEVICE --record rec.log) against an slcan adapter that
 // streams a drive at 4,000 frames a second: every frame recorded, in order,
 // and the file whole after a SIGTERM.
@@ -22,6 +23,7 @@
 #include "tests/support/CanFrames.h"
 #include "tests/support/FakeSlcanAdapter.h"
 #include "tests/support/NobodyRerun.h"
+#include "tests/support/VirtualCanBus.h"
 #include "tools/gateway/FrameSource.h"
 
 namespace dashvell::e2e {
@@ -141,6 +143,23 @@ TEST(Recording, AFileThatCannotBeWrittenIsOneMessageAndThePanelGoesOn) {
   EXPECT_NE(rig.boxes()[0].find("cannot record to " + rec.string()), std::string::npos)
       << rig.boxes()[0];
   EXPECT_FALSE(fs::exists(rec));
+}
+
+TEST(Recording, AVirtualBusNamedByItsUrlIsLoggedAsItsChannel) {
+  Rig rig;
+  testing::VirtualCanBus bus;
+  ASSERT_TRUE(bus.ok()) << bus.error();
+  const fs::path rec = rig.dir() / "rec.log";
+  CDashDlg& dlg = rig.OpenWindow(SourceLine({"--can", bus.Address(), "--record", rec}));
+  // Sent until the dashboard, which joins the bus on the bus's own turn,
+  // has one.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return bus.Send(Eec1(0)) && dlg.dashboard().recorder()->Frames() > 0; }, 5000));
+  rig.CloseWindow();
+  // "(seconds.micros) can0 0CF00400#F07D7DE02EFFFFFF", stamped on arrival.
+  const std::string log = ReadFile(rec);
+  const std::string first = log.substr(0, log.find('\n'));
+  EXPECT_EQ(first.substr(first.find(')')), ") can0 0CF00400#F07D7DE02EFFFFFF") << log;
 }
 
 // The dashboard program, run from a folder of the case's own (a hard link,
