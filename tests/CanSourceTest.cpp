@@ -6,7 +6,8 @@
 // played on a pseudo-terminal: the bit rate found by listening, the channel
 // opened listen-only and never a frame written, the address claim, the
 // request 250 ms later and the answer to a request for address claimed; an
-// adapter unplugged and plugged in again.
+// adapter unplugged and plugged in again. A source that cannot be opened:
+// one line, which says whether it is tried again.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -222,6 +223,42 @@ TEST(CanSource, AVirtualBusThatVanishesIsOneLineAndThePanelGoesOnWhenItReturns) 
   EXPECT_EQ(LinkStatusLine(dlg), "Receiving frames.");
   EXPECT_TRUE(rig.boxes().empty()) << rig.boxes().front();
 }
+
+struct UnopenedRow : NamedRow {
+  std::vector<std::string> args;  // "DIR" stands for the case's folder
+  const char* says;
+  bool triedAgain;
+};
+
+class UnopenedSource : public ::testing::TestWithParam<UnopenedRow> {};
+
+TEST_P(UnopenedSource, IsOneLineThatSaysWhetherItIsTriedAgain) {
+  Rig rig;
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& a : args) {
+    if (a.starts_with("DIR")) a.replace(0, 3, rig.dir().string());
+  }
+  CDashDlg& dlg = rig.OpenWindow(SourceLine(args));
+  // Past the first retry of one that is tried again.
+  QTest::qWait(1300);
+  const std::string line = LinkStatusLine(dlg);
+  EXPECT_NE(line.find(GetParam().says), std::string::npos) << line;
+  EXPECT_EQ(line.find("trying again every second") != std::string::npos, GetParam().triedAgain)
+      << line;
+  EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  EXPECT_EQ(LinkValue(dlg, "Link"), "open, adapter away");
+  EXPECT_TRUE(rig.boxes().empty()) << rig.boxes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnopenedSource,
+    ::testing::Values(
+        // Never, as given: not tried again.
+        UnopenedRow{"NoSuchPlugin", {"--can", "nosuchplugin:can0"}, "no CAN plugin", false},
+        UnopenedRow{"CandumpFolder", {"--candump", "DIR"}, "it is a folder", false},
+        // Not now: plugged in later, it opens.
+        UnopenedRow{"SlcanNotPluggedIn", {"--slcan", "DIR/ttyACM9"}, "ttyACM9", true}),
+    RowName());
 
 // The fake adapter's lines, without the moments they came.
 std::vector<std::string> Texts(const std::vector<FakeSlcanAdapter::Heard>& heard) {
