@@ -201,7 +201,10 @@ void Dashboard::StartRecording() {
   if (line_.recordPath.empty() || recorder_) return;
   std::string iface = "can0";
   if (line_.bus && line_.bus->kind == BusKind::kQtCanBus) {
+    // Qt's virtual bus may be named by a URL (tcp://host:port/can0): the
+    // log names its channel, as an interface name of candump's fits.
     iface = ParseCanAddress(line_.bus->address).interface;
+    iface.erase(0, iface.rfind('/') + 1);
   } else if (line_.bus && line_.bus->kind == BusKind::kSlcan) {
     iface = "slcan0";
   }
