@@ -367,7 +367,11 @@ void CDashDlg::OpenTroubleCodes(int address) {
 void CDashDlg::OpenLiveData() {
   if (!liveDlg_) {
     liveDlg_ = std::make_unique<CLiveDataDlg>(
-        LiveDataSources{dashboard_.liveData(), *services_.counter, services_.showWarning}, this);
+        LiveDataSources{dashboard_.liveData(), *services_.counter, services_.showWarning,
+                        [this](const LiveSignalKey& signal) {
+                          OpenTrends(dashboard_.liveTrends().Add(signal));
+                        }},
+        this);
   }
   liveDlg_->show();
   liveDlg_->raise();

@@ -10,6 +10,7 @@
 #include "platform/serial/PortBinding.h"
 #include "platform/serial/SerialControl.h"
 #include "settings/AppSettingsKeys.h"
+#include "settings/TrendViewSettings.h"
 
 namespace dashvell {
 
@@ -56,6 +57,9 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
     if (event == CMSComm::kNotifyEvent) guard_([this] { link_.OnSerialEvent(); });
   });
   dispatch_.Subscribe(&panelTrends_, FrameDispatch::Stage::kDecoded);
+  // A Live Data signal plotted at the end of the last run plots again, from
+  // its first message on.
+  liveTrends_.Restore(ReadTrendWindow(appSettings_).view.traceIds);
 }
 
 Dashboard::~Dashboard() {

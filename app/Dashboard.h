@@ -18,6 +18,7 @@
 #include "app/CanLink.h"
 #include "app/CommandLine.h"
 #include "app/ConnectionChoice.h"
+#include "app/LiveTrends.h"
 #include "bus/CandumpRecorder.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
@@ -133,6 +134,8 @@ class Dashboard {
   // panel's own, and whatever else adds itself (Live Data's signals; see
   // trends/TrendFeed.h for how).
   trends::TrendFeed& trends() { return trends_; }
+  // Live Data's signals among those values, added when plotted.
+  LiveTrends& liveTrends() { return liveTrends_; }
 
  private:
   // Runs a port operation of the link, then tells the silent-device watch
@@ -180,6 +183,7 @@ class Dashboard {
   SilentDeviceWatch silentDevice_;
   trends::TrendFeed trends_;
   PanelTrends panelTrends_;
+  LiveTrends liveTrends_{dispatch_, liveData_, trends_};
 };
 
 }  // namespace dashvell
