@@ -19,7 +19,8 @@ struct LineCase : NamedRow {
 
 std::string Describe(const std::optional<CommandLine>& line, const std::string& error) {
   if (!line) return "error: " + error;
-  if (!line->bus) return line->allowRequests ? "gateway, requests" : "gateway";
+  const std::string open = line->openPath.empty() ? "" : " open " + line->openPath;
+  if (!line->bus) return (line->allowRequests ? "gateway, requests" : "gateway") + open;
   static const char* const kKinds[] = {"can", "slcan", "candump"};
   std::string text = std::string(kKinds[int(line->bus->kind)]) + " " + line->bus->address;
   if (line->bus->kind == BusKind::kSlcan) {
@@ -27,6 +28,7 @@ std::string Describe(const std::optional<CommandLine>& line, const std::string& 
   }
   text += line->bus->listenOnly ? " listen-only" : " may send";
   if (!line->recordPath.empty()) text += " record " + line->recordPath;
+  text += open;
   return text;
 }
 
@@ -45,6 +47,13 @@ const LineCase kLines[] = {
     {"CandumpStdinRecorded",
      {"--candump", "-", "--record", "rec.log"},
      "candump - listen-only record rec.log"},
+    {"OpenARecording", {"--open", "drive.log"}, "gateway open drive.log"},
+    {"OpenThenTheCanSource",
+     {"--can", "can0", "--open", "drive.log"},
+     "can can0 listen-only open drive.log"},
+    {"RecordingAPlayback",
+     {"--open", "drive.log", "--record", "copy.log"},
+     "error: --record records a live source"},
     {"TwoSources", {"--can", "can0", "--slcan", "/dev/ttyACM0"}, "error: only one of"},
     {"BitrateWithoutSlcan",
      {"--can", "can0", "--bitrate", "250k"},
@@ -71,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Dashvell, Line, ::testing::ValuesIn(kLines), RowName())
 
 TEST(Line, HelpNamesEveryOptionInLinesThatFit) {
   const std::string help = CommandLineHelp();
-  for (const char* option :
-       {"--can", "--slcan", "--bitrate", "--candump", "--allow-requests", "--record", "--help"}) {
+  for (const char* option : {"--can", "--slcan", "--bitrate", "--candump", "--allow-requests",
+                             "--record", "--open", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   size_t start = 0;

@@ -216,12 +216,12 @@ TEST_F(Window, SysCommandsSixteenToThirtyOneOpenAbout) {
 }
 
 // The window's own items, then About under a separator and Trouble Codes
-// under About.
+// under About (the recordings' items follow under a separator of their own).
 TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodes) {
   dlg_->OnInitDialog();
   QMenu* menu = dlg_->BuildWindowMenu();
   QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 6);
+  ASSERT_EQ(actions.size(), 9);
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4]->text(), QStringLiteral("&About Dashvell..."));
   EXPECT_EQ(actions[4]->data().toUInt(), 16u);
