@@ -513,8 +513,10 @@ bool CDashDlg::OpenRecording(const std::string& path) {
 
 void CDashDlg::PlaceTimeline() {
   // Beside the panel, never over it: below it where the screen has room,
-  // else above it.
+  // else above it; as wide as the panel, so the slider is long enough to
+  // find a moment in an hour.
   timeline_->adjustSize();
+  timeline_->resize(std::max(timeline_->width(), width()), timeline_->height());
   const QRect panel = frameGeometry();
   const QRect room = screen()->availableGeometry();
   const int height = timeline_->frameGeometry().height();

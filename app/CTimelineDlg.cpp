@@ -180,8 +180,13 @@ void CTimelineDlg::Refresh() {
         tr("; indexing cancelled: seeks reach %1").arg(Text(TimelineTime(index.lengthUs, length)));
   if (!index.error.empty()) status += QStringLiteral("; ") + Text(index.error);
   if (index.skipped.count > 0) {
-    status += tr("; %n malformed line(s) skipped, the first at line %1: %2", nullptr,
-                 int(std::min<uint64_t>(index.skipped.count, 1u << 30)))
+    // No translator runs, so the plural is made here rather than by %n.
+    const QString count =
+        index.skipped.count == 1
+            ? tr("1 malformed line skipped, at")
+            : tr("%L1 malformed lines skipped, the first at").arg(index.skipped.count);
+    status += tr("; %1 line %2: %3")
+                  .arg(count)
                   .arg(index.skipped.firstLine)
                   .arg(Text(index.skipped.firstProblem));
   }

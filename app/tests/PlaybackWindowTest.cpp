@@ -37,6 +37,7 @@
 #include "dash/ResourceIds.h"
 #include "playback/sample/GeneratedDrive.h"
 #include "tests/support/IsolatedServices.h"
+#include "tests/support/NamedRows.h"
 #include "tests/support/TempDataDirectory.h"
 
 namespace dashvell {
@@ -226,6 +227,47 @@ TEST_F(Playback, OpenedItPlaysSendsNothingAndSeeksShowTheMoment) {
   EXPECT_EQ(p.player().PositionUs(), 55'500'000u);
   EXPECT_EQ(CommandsSent(), sentBefore);
 }
+
+// What the index found, under the timeline: the frames, and the malformed
+// lines once, counted, with the first one's number and what is wrong in it.
+struct StatusCase : NamedRow {
+  std::vector<std::string> lines;
+  const char* expected;
+};
+
+class PlaybackStatus : public Playback, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(PlaybackStatus, SaysTheFramesAndTheLinesSkipped) {
+  const StatusCase& c = GetParam();
+  const std::string path = (dir_ / "status.log").string();
+  {
+    std::ofstream log(path);
+    for (const std::string& line : c.lines) log << line << "\n";
+  }
+  Open();
+  ASSERT_TRUE(dlg_->OpenRecording(path));
+  RecordingPlayback& p = *dlg_->dashboard().playback();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p.IndexStatus().done; }, 5000));
+  dlg_->timeline()->Refresh();
+  EXPECT_EQ(dlg_->timeline()->statusLine()->text(), QString::fromLatin1(c.expected));
+}
+
+constexpr const char* kEec1Line = "(1700000000.000000) can0 0CF00400#FFFFFF401FFFFFFF";
+constexpr const char* kGarbage = "garbage line";
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, PlaybackStatus,
+    ::testing::Values(
+        StatusCase{"NothingSkipped", {kEec1Line, kEec1Line, kEec1Line}, "candump -L log, 3 frames"},
+        StatusCase{"OneLineSkipped",
+                   {kEec1Line, kGarbage, kEec1Line},
+                   "candump -L log, 2 frames; 1 malformed line skipped, at line 2: identifier is "
+                   "not 3 or 8 hexadecimal digits"},
+        StatusCase{"TheFirstOfTwoNamed",
+                   {kEec1Line, kEec1Line, kGarbage, kEec1Line, kGarbage},
+                   "candump -L log, 3 frames; 2 malformed lines skipped, the first at line 3: "
+                   "identifier is not 3 or 8 hexadecimal digits"}),
+    RowName());
 
 TEST_F(Playback, ClosedTheGatewaysPortOpensAgain) {
   Open();
