@@ -25,6 +25,9 @@ QString Text(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+static_assert(kTimelineSpeeds.front() == Player::kMinSpeed &&
+              kTimelineSpeeds.back() == Player::kMaxSpeed);
+
 // The slider counts milliseconds of recording time.
 int SliderMs(uint64_t timeUs) {
   return int(std::min<uint64_t>(timeUs / 1000, uint64_t(std::numeric_limits<int>::max())));
