@@ -25,9 +25,11 @@
 #include "app/AppIcon.h"
 #include "app/ApplicationName.h"
 #include "app/CAboutDlg.h"
+#include "app/DbcFiles.h"
 #include "app/TroubleCodeText.h"
 #include "core/DiagnosticLamps.h"
 #include "dash/ClockText.h"
+#include "dash/PanelTrends.h"
 #include "dash/ResourceIds.h"
 #include "playback/TimelineText.h"
 
@@ -64,7 +66,8 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       portDlg_(this),
       dashboard_(
           services_, *this, *this, [this](const std::function<void()>& h) { Guarded(h); },
-          [this](ConnectionChoice& choice) { return RunConnectionDialog(choice); }) {
+          [this](ConnectionChoice& choice) { return RunConnectionDialog(choice); }),
+      trendsHost_(TrendSources{dashboard_.trends().source(), dashboard_.trends().clock()}, this) {
   controls_.controls[kIdcSerialComm] = &dashboard_.serialControl();
   setWindowTitle(QString::fromLatin1(kDashCaption));
   // A window of its own with a title bar, the window menu and a minimize
@@ -89,6 +92,10 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
           [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
   auto* codesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
   connect(codesKey, &QShortcut::activated, this, [this] { OpenTroubleCodes(); });
+  auto* trendsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+  connect(trendsKey, &QShortcut::activated, this, [this] { OpenTrends(); });
+  auto* liveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  connect(liveKey, &QShortcut::activated, this, [this] { OpenLiveData(); });
   auto* recordKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
   connect(recordKey, &QShortcut::activated, this, [this] { ToggleRecording(); });
   auto* openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -121,6 +128,7 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
 CDashDlg::~CDashDlg() {
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
   troubleDlg_.reset();
+  liveDlg_.reset();
   timeline_.reset();
 }
 
@@ -239,8 +247,19 @@ void CDashDlg::OnInitDialog() {
   if (dashboard_.playback()) OpenRecording({});
   UpdateTitle();
 
+  // The DBC files of the command line, else those remembered.
+  const std::string dbcProblem =
+      LoadStartupDbcFiles(dashboard_.liveData(), services_.commandLine.dbcFiles);
+  if (!dbcProblem.empty())
+    services_.showWarning(this, ApplicationName(), QString::fromStdString(dbcProblem));
+  if (services_.commandLine.openLiveData) OpenLiveData();
+
   // Keyboard focus starts on the first tab stop, the Reset button.
   if (QWidget* reset = item(kIdcTripReset)) reset->setFocus();
+
+  // A Trends window left open at the last end opens again, once the
+  // dashboard is up.
+  QTimer::singleShot(0, this, [this] { trendsHost_.OpenIfLeftOpen(); });
 }
 
 void CDashDlg::DoDataExchange(bool saveAndValidate) {
@@ -331,6 +350,14 @@ void CDashDlg::OnSysCommand(unsigned id) {
     OpenTroubleCodes();
     return;
   }
+  if ((id & 0xFFF0) == kIdmTrends) {
+    OpenTrends();
+    return;
+  }
+  if ((id & 0xFFF0) == kIdmLiveData) {
+    OpenLiveData();
+    return;
+  }
   if ((id & 0xFFF0) == kIdmRecord) {
     ToggleRecording();
     return;
@@ -393,6 +420,16 @@ void CDashDlg::OpenTroubleCodes(int address) {
   troubleDlg_->activateWindow();
 }
 
+void CDashDlg::OpenLiveData() {
+  if (!liveDlg_) {
+    liveDlg_ = std::make_unique<CLiveDataDlg>(
+        LiveDataSources{dashboard_.liveData(), *services_.counter, services_.showWarning}, this);
+  }
+  liveDlg_->show();
+  liveDlg_->raise();
+  liveDlg_->activateWindow();
+}
+
 bool CDashDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -443,12 +480,39 @@ QMenu* CDashDlg::BuildWindowMenu() {
     add(QString::fromLatin1(kAboutMenuText), kIdmAbout, true);
   }
   add(QString::fromLatin1(kTroubleCodesMenuText), kIdmTroubleCodes, true);
+  add(QString::fromLatin1(kTrendsMenuText), kIdmTrends, true);
+  add(QString::fromLatin1(kLiveDataMenuText), kIdmLiveData, true);
   menu->addSeparator();
   const bool playing = dashboard_.playback() != nullptr;
   add(QString::fromLatin1(dashboard_.Recording() ? kStopRecordingMenuText : kRecordMenuText),
       kIdmRecord, !playing);
   add(QString::fromLatin1(kOpenRecordingMenuText), kIdmOpenRecording, true);
   if (playing) add(QString::fromLatin1(kCloseRecordingMenuText), kIdmCloseRecording, true);
+  return menu;
+}
+
+void CDashDlg::OpenTrends(std::string_view plottableId) {
+  trendsHost_.Open(plottableId);
+}
+
+QMenu* CDashDlg::BuildContextMenu(const QPoint& pos) {
+  QMenu* menu = BuildWindowMenu();
+  // The instrument under the click: the topmost control there, or the one
+  // it lies in.
+  const PanelTrendRow* row = nullptr;
+  for (QWidget* w = childAt(pos); w && w != this && !row; w = w->parentWidget()) {
+    for (const auto& [id, control] : controls_.byId) {
+      if (control == w) row = PanelTrendOf(id);
+    }
+  }
+  if (row) {
+    QAction* first = menu->actions().value(0);
+    auto* plot = new QAction(tr("&Plot %1").arg(QString::fromUtf8(row->name)), menu);
+    const std::string id = row->id;
+    connect(plot, &QAction::triggered, this, [this, id] { OpenTrends(id); });
+    menu->insertAction(first, plot);
+    menu->insertSeparator(first);
+  }
   return menu;
 }
 
@@ -459,7 +523,9 @@ void CDashDlg::ShowWindowMenu(const QPoint& globalPos) {
 }
 
 void CDashDlg::contextMenuEvent(QContextMenuEvent* event) {
-  ShowWindowMenu(event->globalPos());
+  QMenu* menu = BuildContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void CDashDlg::ToggleRecording() {

@@ -1,7 +1,7 @@
-// The dashboard window: owns every control and its wrapper, the port dialog
-// and the Trouble Codes window for the whole run, shows what the dashboard
-// (its composition root, app/Dashboard.h) writes, and forwards its timers and
-// the operator's buttons to it.
+// The dashboard window: owns every control and its wrapper, the port dialog,
+// the Trouble Codes and Trends windows for the whole run, shows what the
+// dashboard (its composition root, app/Dashboard.h) writes, and forwards its
+// timers and the operator's buttons to it.
 #pragma once
 
 #include <QDialog>
@@ -12,13 +12,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 
+#include "app/CLiveDataDlg.h"
 #include "app/CPortDlg.h"
 #include "app/CTimelineDlg.h"
 #include "app/CTroubleDlg.h"
 #include "app/Dashboard.h"
 #include "app/TemplateControls.h"
+#include "app/TrendsHost.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/TroubleCodeTracker.h"
@@ -116,6 +119,17 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   bool OpenRecording(const std::string& path);
   void CloseRecording();
   CTimelineDlg* timeline() const { return timeline_.get(); }
+  // Opens the Trends window, or raises it, plotting `plottableId` when one
+  // is given (the panel's "Plot", a Live Data row's): any id added to
+  // dashboard().trends(). The window is null until first opened.
+  void OpenTrends(std::string_view plottableId = {});
+  CTrendsDlg* trends() const { return trendsHost_.window(); }
+  // The menu a right click at `pos` (in the window) shows: "Plot" for the
+  // instrument there when it plots a value, then the window menu.
+  QMenu* BuildContextMenu(const QPoint& pos);
+  // Opens the Live Data window, or raises it.
+  void OpenLiveData();
+  CLiveDataDlg* liveData() const { return liveDlg_.get(); }
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -190,6 +204,9 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::unique_ptr<CTroubleDlg> troubleDlg_;
   std::unique_ptr<CTimelineDlg> timeline_;
   FileChooser chooseFile_;
+  // After the dashboard, whose trends it shows: it goes first.
+  TrendsHost trendsHost_;
+  std::unique_ptr<CLiveDataDlg> liveDlg_;
 };
 
 }  // namespace dashvell

@@ -62,7 +62,8 @@ CTrendsDlg::CTrendsDlg(const TrendSources& sources, QWidget* parent)
   setModal(false);
 
   plot_->SetSpan(kDefaultSpan);
-  plot_->SetWallClock(src_.clock.Base());
+  wall_ = src_.clock.Base();
+  plot_->SetWallClock(wall_);
   plot_->SetNow(src_.clock.Now());
   connect(plot_, &TrendPlot::viewChanged, this, [this] {
     UpdateControls();
@@ -212,6 +213,7 @@ QString CTrendsDlg::TraceTitle(const Plottable& p) const {
 }
 
 void CTrendsDlg::RefreshPlottables() {
+  listRevision_ = src_.source.ListRevision();
   catalogue_ = src_.source.Plottables();
   const QSignalBlocker quiet(plottables_);
   const int row = plottables_->currentRow();
@@ -223,6 +225,20 @@ void CTrendsDlg::RefreshPlottables() {
   plottables_->setCurrentRow(std::min(row, plottables_->count() - 1));
   UpdateListStates();
   UpdateControls();
+  PlotWaiting();
+}
+
+bool CTrendsDlg::Known(std::string_view id) const {
+  return std::any_of(catalogue_.begin(), catalogue_.end(),
+                     [&](const Plottable& p) { return p.id == id; });
+}
+
+void CTrendsDlg::PlotWaiting() {
+  std::vector<std::string> waiting = std::move(waiting_);
+  waiting_.clear();
+  for (std::string& id : waiting) {
+    if (!Known(id) || !AddTrace(id)) waiting_.push_back(std::move(id));
+  }
 }
 
 void CTrendsDlg::UpdateListStates() {
@@ -331,8 +347,7 @@ void CTrendsDlg::UpdateFigures() {
   QString status;
   if (cursor) {
     status = tr("Cursor at %1")
-                 .arg(Text(trends::TimeOfDayText(
-                     trends::LocalAt(src_.clock.Base().EpochAt(*cursor)), true)));
+                 .arg(Text(trends::TimeOfDayText(trends::LocalAt(wall_.EpochAt(*cursor)), true)));
   } else if (plot_->paused()) {
     status =
         tr("Paused: drag the plot to move through the last hour, or press Pause to follow "
@@ -372,7 +387,11 @@ QPushButton* CTrendsDlg::spanButton(TrendMs span) const {
 void CTrendsDlg::Tick() {
   // A live view moves a device pixel a tick, whatever the plot's width now.
   if (timer_->interval() != plot_->TickMs()) timer_->setInterval(plot_->TickMs());
-  plot_->SetWallClock(src_.clock.Base());
+  if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
+  // One reading of the wall clock for the plot, the status line and the
+  // export: two readings may stand a millisecond apart.
+  wall_ = src_.clock.Base();
+  plot_->SetWallClock(wall_);
   plot_->SetNow(src_.clock.Now());
   UpdateFigures();
 }
@@ -389,12 +408,22 @@ void CTrendsDlg::hideEvent(QHideEvent* event) {
 }
 
 trends::TrendViewState CTrendsDlg::ViewState() const {
-  return {TraceIds(), plot_->span(), plot_->sharedAxes()};
+  std::vector<std::string> ids = TraceIds();
+  ids.insert(ids.end(), waiting_.begin(), waiting_.end());
+  return {ids, plot_->span(), plot_->sharedAxes()};
 }
 
 void CTrendsDlg::RestoreViewState(const trends::TrendViewState& state) {
   while (!shown_.empty()) RemoveTrace(int(shown_.size()) - 1);
-  for (const std::string& id : state.traceIds) AddTrace(id);
+  waiting_.clear();
+  if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
+  for (const std::string& id : state.traceIds) {
+    if (Known(id)) {
+      AddTrace(id);
+    } else {
+      waiting_.push_back(id);
+    }
+  }
   plot_->SetSpan(state.spanMs > 0 ? state.spanMs : kDefaultSpan);
   plot_->SetSharedAxes(state.sharedAxes);
   UpdateControls();
@@ -410,7 +439,7 @@ bool CTrendsDlg::ExportCsv(const QString& path, QString* error) {
   for (const Shown& s : shown_) {
     columns.push_back({TraceTitle(s.what).toStdString(), s.samples});
   }
-  trends::WriteCsv(out, columns, plot_->LeftEdge(), plot_->RightEdge(), src_.clock.Base());
+  trends::WriteCsv(out, columns, plot_->LeftEdge(), plot_->RightEdge(), wall_);
   out.flush();
   if (!out) {
     if (error) *error = tr("Writing %1 failed (is the disk full?).").arg(path);

@@ -45,16 +45,21 @@ class CTrendsDlg : public QDialog {
   bool AddTrace(std::string_view id);
   void RemoveTrace(int index);
   std::vector<std::string> TraceIds() const;
-  // Reads the source's plottables again (new signals appeared).
+  // Reads the source's plottables again (new signals appeared), and plots
+  // those of the traces waiting for them that are there now.
   void RefreshPlottables();
 
-  // What the settings keep across runs, and putting it back: ids the source
-  // does not know (yet) are left out.
+  // What the settings keep across runs, and putting it back. A trace whose
+  // plottable the source does not know yet (a Live Data signal before its
+  // DBC file is loaded) waits: it is plotted when the plottable appears,
+  // and the view kept meanwhile still names it, after the traces shown.
   trends::TrendViewState ViewState() const;
   void RestoreViewState(const trends::TrendViewState& state);
+  const std::vector<std::string>& waitingIds() const { return waiting_; }
 
-  // Reads the clock, moves a live view and updates the figures: the timer's
-  // work, callable by tests.
+  // Reads the clock, moves a live view, reads the list again when the
+  // source's changed, and updates the figures: the timer's work, callable
+  // by tests.
   void Tick();
 
   // The visible span as CSV; the plot as PNG. False, with the reason, when
@@ -71,6 +76,7 @@ class CTrendsDlg : public QDialog {
   QPushButton* pauseButton() const { return pause_; }
   QPushButton* spanButton(trends::TrendMs span) const;
   QComboBox* layoutBox() const { return layout_; }
+  QLabel* statusLabel() const { return status_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -91,6 +97,9 @@ class CTrendsDlg : public QDialog {
   void UpdateControls();
   void UpdateListStates();
   void AddSelected();
+  bool Known(std::string_view id) const;
+  // Plots the waiting traces whose plottables are known now.
+  void PlotWaiting();
   void ExportCsvAsked();
   void ExportPngAsked();
   QColor FreeColour() const;
@@ -99,6 +108,9 @@ class CTrendsDlg : public QDialog {
   TrendSources src_;
   std::vector<trends::Plottable> catalogue_;
   std::vector<Shown> shown_;
+  trends::WallClockBase wall_;        // as the plot has it
+  std::vector<std::string> waiting_;  // restored ids not plottable yet
+  uint64_t listRevision_ = 0;         // the source's, when the list was read
   TrendPlot* plot_;
   QTableWidget* table_ = nullptr;
   QListWidget* plottables_ = nullptr;

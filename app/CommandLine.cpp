@@ -77,6 +77,19 @@ const std::vector<Option>& Options() {
          l.recordPath = a;
          return true;
        }},
+      {"--dbc", "FILE",
+       "decode the Live Data window's messages with this J1939 DBC file; repeat it for more, a "
+       "later file's message replacing an earlier one's with the same identifier. For this run "
+       "instead of the files the window's menu chose",
+       [](CommandLine& l, const std::string& a, std::string&) {
+         l.dbcFiles.push_back(a);
+         return true;
+       }},
+      {"--live-data", nullptr, "open the Live Data window with the dashboard",
+       [](CommandLine& l, const std::string&, std::string&) {
+         l.openLiveData = true;
+         return true;
+       }},
       {"--open", "FILE",
        "play FILE, a recording (a candump -L log, candump's screen output or a capture of the "
        "gateway's stream), instead of the live source; the source opens when the playback is "

@@ -26,6 +26,10 @@ struct CommandLine {
   // A recording to play at the start, instead of the live source (which
   // opens when the playback is closed).
   std::string openPath;
+  // DBC files for the Live Data window, in order, instead of those
+  // remembered (for this run only).
+  std::vector<std::string> dbcFiles;
+  bool openLiveData = false;  // the Live Data window opens with the dashboard
   bool help = false;
 };
 

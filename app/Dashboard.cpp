@@ -19,6 +19,7 @@ DashServices WithSystemServices(DashServices s) {
   if (!s.makeSerialControl) s.makeSerialControl = [] { return std::make_unique<SerialControl>(); };
   if (!s.counter) s.counter = &SystemMillisecondCounter();
   if (!s.clock) s.clock = &SystemLocalClock();
+  if (!s.trendClock) s.trendClock = &trends::SystemTrendClock();
   if (!s.showWarning) {
     s.showWarning = [](QWidget* parent, const QString& caption, const QString& text) {
       QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
@@ -48,18 +49,22 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
       refresh_(state_, panel_),
       housekeeping_(state_, sourceCommands_, selfTest_, sourceTime_.clock(), dashWindow,
                     [this] { SaveSettings(); }),
-      timers_(state_, refresh_, housekeeping_, dashWindow) {
+      timers_(state_, refresh_, housekeeping_, dashWindow),
+      trends_(*services.trendClock),
+      panelTrends_(trends_, state_) {
   sourceCommands_.Use(&commands_);
   // The serial control's notification goes straight to the link, which
   // hands the bytes to the receive stream.
   serialControl_->SetEventSink([this](DispId event) {
     if (event == CMSComm::kNotifyEvent) guard_([this] { link_.OnSerialEvent(); });
   });
+  dispatch_.Subscribe(&panelTrends_, FrameDispatch::Stage::kDecoded);
 }
 
 Dashboard::~Dashboard() {
   // The serial control goes before the logic that points at it.
   serialControl_->SetEventSink({});
+  dispatch_.Unsubscribe(&panelTrends_);
   // The recording is complete when the window closes; no box then.
   EndRecording(false);
   playback_.reset();
@@ -346,6 +351,7 @@ void Dashboard::OnTimer(int id) {
   // pass, not only with a read.
   stream_.SetTime(counter_->Now());
   timers_.OnTimer(id);
+  panelTrends_.AfterPass(id, counter_->Now());
   if (id == kHousekeepingTimerId) silentDevice_.Check(counter_->Now(), dispatch_.FramesDecoded());
 }
 

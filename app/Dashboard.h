@@ -24,10 +24,12 @@
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
 #include "core/VehicleState.h"
+#include "core/live/LiveData.h"
 #include "dash/DashPanel.h"
 #include "dash/DashTimers.h"
 #include "dash/DashWindow.h"
 #include "dash/HousekeepingCycle.h"
+#include "dash/PanelTrends.h"
 #include "dash/RefreshCycle.h"
 #include "dash/SelfTest.h"
 #include "link/ByteSink.h"
@@ -42,6 +44,8 @@
 #include "platform/seam/Control.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
+#include "trends/TrendFeed.h"
+#include "trends/TrendTime.h"
 
 class QTimer;
 class QWidget;
@@ -58,6 +62,9 @@ struct DashServices {
   std::function<std::unique_ptr<Control>()> makeSerialControl;
   MillisecondCounter* counter = nullptr;  // null: the system's
   LocalClock* clock = nullptr;            // null: the system's
+  // The trends' clock: the counter's steady clock, 64 bits wide, and the
+  // wall clock beside it. Null: the system's.
+  trends::TrendClock* trendClock = nullptr;
   // Shows a modal warning box and returns when it is closed; by default a
   // QMessageBox with an OK button and an exclamation icon.
   std::function<void(QWidget* parent, const QString& caption, const QString& text)> showWarning;
@@ -141,11 +148,16 @@ class Dashboard {
   FrameDispatch& dispatch() { return dispatch_; }
   const FrameDispatch& dispatch() const { return dispatch_; }
   const ReceiveStream& stream() const { return stream_; }
+  live::LiveData& liveData() { return liveData_; }
   const GatewayCommands& commands() const { return commands_; }
   DashPanel& panel() { return panel_; }
   const SilentDeviceWatch& silentDevice() const { return silentDevice_; }
   MillisecondCounter& counter() const { return *counter_; }
   LocalClock& clock() const { return *clock_; }
+  // Every value that can be plotted, kept from the start of the run: the
+  // panel's own, and whatever else adds itself (Live Data's signals; see
+  // trends/TrendFeed.h for how).
+  trends::TrendFeed& trends() { return trends_; }
 
  private:
   // Runs a port operation of the link, then tells the silent-device watch
@@ -179,6 +191,8 @@ class Dashboard {
   VehicleState state_;
   CSettingsFile settings_;
   FrameDispatch dispatch_;
+  // Every message on the bus, observing the dispatch from the start.
+  live::LiveData liveData_{dispatch_};
   ReceiveStream stream_;
   ReceiveStreamSink sink_;
   GatewayCommands commands_;
@@ -202,6 +216,8 @@ class Dashboard {
   HousekeepingCycle housekeeping_;
   DashTimers timers_;
   SilentDeviceWatch silentDevice_;
+  trends::TrendFeed trends_;
+  PanelTrends panelTrends_;
 };
 
 }  // namespace dashvell

@@ -20,7 +20,7 @@ class TextTableModel : public QAbstractTableModel {
   // only repaints what the view shows; another count lays the view out anew.
   void Reset(int rows) {
     if (rows == rows_) {
-      if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+      if (rows > 0) Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
       return;
     }
     beginResetModel();

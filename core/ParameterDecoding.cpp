@@ -117,8 +117,10 @@ const StatusRow kStatusRows[] = {
     {kEngine, j1939::kWaterInFuelIndicator, &S::waterInFuel},
 };
 
-// VEP1: the lower of battery potential and keyswitch battery potential,
-// ignoring one that is 0 or not available.
+// VEP1, from the engine: the lower of battery potential and keyswitch
+// battery potential, ignoring one that is 0 or not available.
+constexpr SourceGroup kElectricalPotentialSender = kEngine;
+
 void DecodeElectricalPotential(VehicleState& state, DataBytes data) {
   auto usable = [&](const Parameter& p) {
     const uint32_t raw = RawOf(data, p.at);
@@ -153,9 +155,17 @@ void DecodeParameterGroup(VehicleState& state, SourceGroup group, uint16_t pgn, 
     if (row.group == group && row.field.pgn == pgn)
       ApplyTwoBitStatus(state.*row.flag, j1939::StatusOf(data, row.field));
   }
-  if (group == SourceGroup::engine && pgn == j1939::kVep1.pgn) {
+  if (group == kElectricalPotentialSender && pgn == j1939::kVep1.pgn) {
     DecodeElectricalPotential(state, data);
   }
+}
+
+std::optional<SourceGroup> PanelSenderOf(const j1939::Parameter& p) {
+  for (const ValueRow& row : kValueRows) {
+    if (row.parameter.spn == p.spn) return row.group;
+  }
+  if (p.pgn == j1939::kVep1.pgn) return kElectricalPotentialSender;
+  return std::nullopt;
 }
 
 }  // namespace dashvell

@@ -37,29 +37,54 @@ void TransportManager::Handle(const j1939::IdentifierFields& id, DataBytes data)
   const uint8_t destination = id.ps;
   uint8_t* buffer = nullptr;
   if (id.pf == kTpCmFormat) {
-    // Requests to send, clear to send and aborts belong to connection-mode
-    // transfers; only a BAM opens one here.
-    if (j1939::RawOf(data, j1939::kTpCmControl) != j1939::kBamControl) return;
-    Transfer* t = Find(id.sa, destination, true, &buffer);
-    OnAnnouncement(*t, destination, id.sa, data);
-    return;
+    const auto control = uint8_t(j1939::RawOf(data, j1939::kTpCmControl));
+    switch (control) {
+      case j1939::kBamControl:
+        Open(*Find(id.sa, destination, true, &buffer), TransferMode::kBroadcast, destination, id.sa,
+             data);
+        return;
+      case j1939::kRtsControl:
+        // A connection joins two controllers; one "to everyone" is no
+        // connection at all.
+        if (destination == j1939::kGlobalAddress) return;
+        Open(*Find(id.sa, destination, true, &buffer), TransferMode::kConnection, destination,
+             id.sa, data);
+        return;
+      case j1939::kCtsControl:
+      case j1939::kEndOfMessageAckControl:
+        // The responder answers the originator.
+        if (destination != j1939::kGlobalAddress)
+          OnConnectionControl(control, destination, id.sa, data);
+        return;
+      case j1939::kAbortControl:
+        // Either side may abort: the originator its own connection, the
+        // responder the one it receives.
+        if (destination == j1939::kGlobalAddress) return;
+        OnConnectionControl(control, id.sa, destination, data);
+        OnConnectionControl(control, destination, id.sa, data);
+        return;
+      default:
+        return;
+    }
   }
   Transfer* t = Find(id.sa, destination, false, &buffer);
   if (t && t->open) OnPacket(*t, buffer, data);
 }
 
-void TransportManager::OnAnnouncement(Transfer& t, uint8_t destination, uint8_t source,
-                                      DataBytes data) {
+void TransportManager::Open(Transfer& t, TransferMode mode, uint8_t destination, uint8_t source,
+                            DataBytes data) {
   const uint32_t size = j1939::RawOf(data, j1939::kTpCmMessageSize);
   const uint32_t packets = j1939::RawOf(data, j1939::kTpCmPacketCount);
-  // A new announcement ends whatever the source was sending there; one that
-  // contradicts itself opens nothing, since its packets could not be placed.
+  // A new announcement or request ends whatever the source was sending
+  // there; one that contradicts itself opens nothing, since its packets
+  // could not be placed.
   if (size < j1939::kBamMinSize || size > j1939::kBamMaxSize ||
       packets != j1939::BamPacketsFor(size)) {
     t.open = false;
     return;
   }
   t = Transfer{true,
+               mode,
                source,
                destination,
                uint8_t(packets),
@@ -70,26 +95,72 @@ void TransportManager::OnAnnouncement(Transfer& t, uint8_t destination, uint8_t 
   NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
 }
 
+void TransportManager::OnConnectionControl(uint8_t control, uint8_t originator, uint8_t responder,
+                                           DataBytes data) {
+  uint8_t* buffer = nullptr;
+  Transfer* t = Find(originator, responder, false, &buffer);
+  if (!t || !t->open || t->mode != TransferMode::kConnection) return;
+  // Another group's control is about another connection.
+  if (j1939::RawOf(data, j1939::kTpCmPgn) != t->pgn) return;
+  switch (control) {
+    case j1939::kCtsControl: {
+      // Zero packets holds the connection open; otherwise the packets from
+      // the one named on are sent next: again, when it is one already seen.
+      // One beyond what was seen means packets this observer missed.
+      if (j1939::RawOf(data, j1939::kTpCmCtsPackets) != 0) {
+        const uint32_t from = j1939::RawOf(data, j1939::kTpCmCtsNextPacket);
+        if (from < 1 || from > t->packets || from > t->next) {
+          t->open = false;
+          return;
+        }
+        t->next = uint16_t(from);
+      }
+      Touch(*t);
+      return;
+    }
+    case j1939::kEndOfMessageAckControl:
+      // The responder has the whole message; so has this observer when it
+      // saw every packet.
+      if (t->next > t->packets) {
+        Deliver(*t, buffer);
+      } else {
+        t->open = false;
+      }
+      return;
+    default:  // abort
+      t->open = false;
+      return;
+  }
+}
+
 void TransportManager::OnPacket(Transfer& t, uint8_t* buffer, DataBytes data) {
   const uint32_t sequence = j1939::RawOf(data, j1939::kTpDtSequence);
-  if (sequence != t.next) {
-    // Missing, repeated or out of order: the message cannot be trusted.
-    t.open = false;
+  if (sequence != t.next || sequence > t.packets) {
+    // Missing, repeated or out of order. A broadcast cannot be trusted any
+    // more; in a connection the responder may clear those packets again,
+    // and until it does nothing more is taken.
+    if (t.mode == TransferMode::kBroadcast) t.open = false;
     return;
   }
   constexpr size_t kPerPacket = j1939::kTpDtMessageBytes.width;
   std::memcpy(buffer + (sequence - 1) * kPerPacket,
               data.data() + j1939::kTpDtMessageBytes.firstByte - 1, kPerPacket);
-  t.lastMs = nowMs_;
-  if (sequence < t.packets) {
-    ++t.next;
-    NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
-    return;
-  }
+  ++t.next;
+  Touch(t);
+  // A connection's message is whole when the responder acknowledges it.
+  if (t.mode == TransferMode::kBroadcast && sequence == t.packets) Deliver(t, buffer);
+}
+
+void TransportManager::Deliver(Transfer& t, const uint8_t* buffer) {
   t.open = false;
-  const TransportMessage message{t.pgn, t.source, t.destination,
-                                 std::span<const uint8_t>(buffer, t.size)};
+  const TransportMessage message{
+      t.pgn, t.source, t.destination, std::span<const uint8_t>(buffer, t.size), t.mode, nowMs_};
   for (TransportListener* listener : listeners_) listener->OnTransportMessage(message);
+}
+
+void TransportManager::Touch(Transfer& t) {
+  t.lastMs = nowMs_;
+  NoteDeadline(nowMs_ + j1939::kBamPacketTimeoutMs);
 }
 
 void TransportManager::NoteDeadline(uint32_t atMs) {

@@ -1,6 +1,9 @@
 // Reassembles the J1939-21 transport transfers seen on the bus into whole
-// messages: broadcast (BAM) transfers of every source, one per source and
-// destination, as the standard allows. Whoever wants messages longer than
+// messages: broadcast (BAM) transfers of every source, and connection-mode
+// transfers (RTS, CTS, TP.DT, end of message acknowledgement, abort)
+// observed passing between two other controllers, one per source and
+// destination, as the standard allows. Both have the same bounds (9 to
+// 1785 bytes) and the same timeout. Whoever wants messages longer than
 // eight bytes (the trouble codes, live data) listens here instead of
 // following packets itself. All storage is reserved at construction; time is
 // an input, and until AdvanceTo is first called nothing times out.
@@ -20,12 +23,19 @@
 
 namespace dashvell {
 
+// How a message travelled: announced and broadcast (BAM, to everyone or, out
+// of the standard, to one controller), or through a connection between two
+// controllers, acknowledged by the receiver.
+enum class TransferMode : uint8_t { kBroadcast, kConnection };
+
 // One whole message that arrived in a transfer.
 struct TransportMessage {
   uint32_t pgn;                    // as announced, all 24 bits
   uint8_t source;                  // the sender
   uint8_t destination;             // where the transfer was addressed (255: everyone)
   std::span<const uint8_t> bytes;  // the announced size, valid during the call
+  TransferMode mode;
+  uint32_t atMs;  // the time of the frame that completed it
 };
 
 class TransportListener {
@@ -37,8 +47,9 @@ class TransportListener {
 class TransportManager {
  public:
   static constexpr int kAddressCount = 256;
-  // Transfers addressed to one controller rather than to everyone: at most
-  // this many at once (the oldest gives way).
+  // Transfers addressed to one controller rather than to everyone (the
+  // connections, and broadcasts to one controller): at most this many at
+  // once (the one that waited longest gives way).
   static constexpr size_t kDirectedSlots = 16;
 
   TransportManager();
@@ -83,18 +94,26 @@ class TransportManager {
 
   struct Transfer {
     bool open;
+    TransferMode mode;
     uint8_t source;
     uint8_t destination;
     uint8_t packets;  // announced
-    uint8_t next;     // the sequence number expected
-    uint16_t size;    // announced message size
+    // The sequence number expected: every packet before it is in the buffer.
+    uint16_t next;
+    uint16_t size;  // announced message size
     uint32_t pgn;
-    uint32_t lastMs;  // announcement or last packet
+    uint32_t lastMs;  // announcement, last packet or, in a connection, last CTS
   };
 
   void Handle(const j1939::IdentifierFields& id, DataBytes data);
-  void OnAnnouncement(Transfer& t, uint8_t destination, uint8_t source, DataBytes data);
+  // An announcement (BAM) or a request to send (RTS) opens the transfer.
+  void Open(Transfer& t, TransferMode mode, uint8_t destination, uint8_t source, DataBytes data);
+  // The responder's answers (CTS, end of message acknowledgement) and an
+  // abort from either side, to the connection from originator to responder.
+  void OnConnectionControl(uint8_t control, uint8_t originator, uint8_t responder, DataBytes data);
   void OnPacket(Transfer& t, uint8_t* buffer, DataBytes data);
+  void Deliver(Transfer& t, const uint8_t* buffer);
+  void Touch(Transfer& t);
   // The transfer from `source` to `destination`: the broadcast one of the
   // source, or a directed slot (made when `make`, else null when none).
   Transfer* Find(uint8_t source, uint8_t destination, bool make, uint8_t** buffer);

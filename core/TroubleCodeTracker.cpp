@@ -22,9 +22,10 @@ TroubleCodeTracker::TroubleCodeTracker()
     : codes_(new ActiveCode[size_t(kAddressCount + 1) * kMaxCodes]) {}
 
 void TroubleCodeTracker::OnTransportMessage(const TransportMessage& message) {
-  // The lamps follow DM1 transfers sent to everyone and to the instrument
-  // cluster, so every lamp they light has its codes here.
-  if (message.pgn != j1939::kDm1.pgn) return;
+  // The lamps follow DM1 broadcasts (BAM) sent to everyone and to the
+  // instrument cluster, so every lamp they light has its codes here; a DM1
+  // passed through a connection lights none and is not taken either.
+  if (message.pgn != j1939::kDm1.pgn || message.mode != TransferMode::kBroadcast) return;
   if (message.destination != j1939::kGlobalAddress &&
       message.destination != j1939::kInstrumentClusterAddress) {
     return;

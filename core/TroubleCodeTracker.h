@@ -62,7 +62,8 @@ class TroubleCodeTracker final : public TransportListener {
       ApplyMessage(id.sa, data.data(), data.size());
     }
   }
-  // A whole transfer: a DM1 sent to everyone or to the instrument cluster.
+  // A whole transfer: a DM1 broadcast (BAM) to everyone or to the
+  // instrument cluster.
   void OnTransportMessage(const TransportMessage& message) override;
 
   // Forgets every controller and past code and the time, as a new tracker

@@ -18,11 +18,15 @@ inline constexpr int kIdrMainIcon = 128;
 inline constexpr unsigned kIdmAbout = 16;
 // The Trouble Codes item under it; ids 32 to 47 all open the window.
 inline constexpr unsigned kIdmTroubleCodes = 32;
+// The Trends item under that; ids 48 to 63 all open the window.
+inline constexpr unsigned kIdmTrends = 48;
+// The Live Data item; ids 64 to 79 all open the window.
+inline constexpr unsigned kIdmLiveData = 64;
 // Under a separator, the recordings' items: Record (or Stop Recording), Open
 // Recording and, while one plays, Close Recording; each a range of 16 ids.
-inline constexpr unsigned kIdmRecord = 48;
-inline constexpr unsigned kIdmOpenRecording = 64;
-inline constexpr unsigned kIdmCloseRecording = 80;
+inline constexpr unsigned kIdmRecord = 80;
+inline constexpr unsigned kIdmOpenRecording = 96;
+inline constexpr unsigned kIdmCloseRecording = 112;
 
 // The dashboard window (template kIddDash).
 inline constexpr int kIdcSerialComm = 1002;  // the serial communications control, never visible

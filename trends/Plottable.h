@@ -4,6 +4,7 @@
 // window knows nothing of where the values come from.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct Plottable {
   // what the view shows.
   std::optional<double> scaleMin, scaleMax;
   TrendMs holdMs = TraceBuffer::kDefaultHoldMs;
+  bool operator==(const Plottable&) const = default;
 };
 
 class TrendSource {
@@ -34,6 +36,9 @@ class TrendSource {
   virtual const TraceBuffer* Open(std::string_view id) = 0;
   // The window no longer plots `id`; a source may stop keeping it.
   virtual void Close(std::string_view id) = 0;
+  // Changes whenever Plottables() may have (a plottable added or described
+  // anew): a window that saw another revision reads the list again.
+  virtual uint64_t ListRevision() const { return 0; }
 };
 
 // What the window shows, as the settings keep it across runs: the traces

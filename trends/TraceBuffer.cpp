@@ -70,21 +70,28 @@ void TraceBuffer::Push(TrendMs t, double value) {
   chunk->v[w % kChunkSamples] = std::isfinite(value) ? float(value) : std::nanf("");
   newest_ = t;
   ++pushed_;
-  Resummarise(w);
+  Summarise(w);
 }
 
-// The summaries over `physical` again, from their 16 parts each: the value
-// written there may have replaced the minimum or the maximum of an old one.
-void TraceBuffer::Resummarise(size_t physical) {
+// A reading takes a summary only for a block that lies whole in the samples
+// kept, and the block at the write position never does: the samples kept
+// end inside it, or, once the ring has wrapped, begin and end inside it. So
+// each summary is made when the last place under it is written, from the
+// values there, and stands until the ring comes round to it again.
+void TraceBuffer::Summarise(size_t physical) {
   Chunk& c = *chunks_[physical / kChunkSamples];
-  const size_t offset = physical % kChunkSamples;
-  const size_t n1 = offset / kFan, n2 = n1 / kFan;
+  const size_t end = physical % kChunkSamples + 1;
+  if (end % kFan != 0) return;
+  const size_t n1 = end / kFan - 1;
   Summary s1;
-  for (size_t k = n1 * kFan; k < (n1 + 1) * kFan; ++k) s1.Add(c.v[k]);
+  for (size_t k = n1 * kFan; k < end; ++k) s1.Add(c.v[k]);
   c.l1[n1] = {s1.min, s1.max};
+  if (end % (kFan * kFan) != 0) return;
+  const size_t n2 = n1 / kFan;
   Summary s2;
-  for (size_t k = n2 * kFan * kFan; k < (n2 + 1) * kFan * kFan; ++k) s2.Add(c.v[k]);
+  for (size_t k = n2 * kFan * kFan; k < end; ++k) s2.Add(c.v[k]);
   c.l2[n2] = s2;
+  if (end != kChunkSamples) return;
   Summary s3;
   for (const Summary& s : c.l2) s3.Merge(s);
   c.l3 = s3;

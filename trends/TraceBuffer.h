@@ -145,7 +145,7 @@ class TraceBuffer {
   void PhysicalRange(Summary& s, size_t first, size_t last) const;
   template <bool kSums>
   void ChunkRange(Summary& s, size_t chunk, size_t a, size_t b) const;
-  void Resummarise(size_t physical);
+  void Summarise(size_t physical);
   // Adds the value held at `at` from before sample `first`, LowerBound(at).
   void AddHeld(Summary& s, size_t first, TrendMs at) const;
   // The first sample at or after `t` in [lo, hi), hi when none.

@@ -5,11 +5,15 @@ namespace dashvell::trends {
 size_t TrendStore::Add(const Plottable& p) {
   for (size_t i = 0; i < traces_.size(); ++i) {
     if (traces_[i].what.id == p.id) {
-      traces_[i].what = p;
+      if (traces_[i].what != p) {
+        traces_[i].what = p;
+        ++revision_;
+      }
       return i;
     }
   }
   traces_.push_back({p, std::make_unique<TraceBuffer>(p.holdMs)});
+  ++revision_;
   return traces_.size() - 1;
 }
 

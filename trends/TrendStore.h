@@ -27,6 +27,7 @@ class TrendStore : public TrendSource {
   std::vector<Plottable> Plottables() const override;
   const TraceBuffer* Open(std::string_view id) override;
   void Close(std::string_view) override {}
+  uint64_t ListRevision() const override { return revision_; }
 
   size_t MemoryBytes() const;
 
@@ -36,6 +37,7 @@ class TrendStore : public TrendSource {
     std::unique_ptr<TraceBuffer> buffer;
   };
   std::vector<Kept> traces_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace dashvell::trends

@@ -1,5 +1,6 @@
 // The dashboard's command line: the source words of the gateway tool, the
-// bit rate only with slcan, requests only where something can send.
+// bit rate only with slcan, requests only where something can send; the
+// Live Data window's DBC files, in order, and its opening.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,22 +14,28 @@ namespace {
 
 struct LineCase : NamedRow {
   std::vector<std::string> args;
-  // Expected: the error's start, or the source as "kind address rate listen".
+  // Expected: the error's start, or the source as "kind address rate listen",
+  // then each DBC file and whether the Live Data window opens.
   std::string result;
 };
 
 std::string Describe(const std::optional<CommandLine>& line, const std::string& error) {
   if (!line) return "error: " + error;
-  const std::string open = line->openPath.empty() ? "" : " open " + line->openPath;
-  if (!line->bus) return (line->allowRequests ? "gateway, requests" : "gateway") + open;
-  static const char* const kKinds[] = {"can", "slcan", "candump"};
-  std::string text = std::string(kKinds[int(line->bus->kind)]) + " " + line->bus->address;
-  if (line->bus->kind == BusKind::kSlcan) {
-    text += line->autoBitrate ? " auto" : std::string(" ") + line->bus->bitrate.name;
+  std::string text;
+  if (!line->bus) {
+    text = line->allowRequests ? "gateway, requests" : "gateway";
+  } else {
+    static const char* const kKinds[] = {"can", "slcan", "candump"};
+    text = std::string(kKinds[int(line->bus->kind)]) + " " + line->bus->address;
+    if (line->bus->kind == BusKind::kSlcan) {
+      text += line->autoBitrate ? " auto" : std::string(" ") + line->bus->bitrate.name;
+    }
+    text += line->bus->listenOnly ? " listen-only" : " may send";
+    if (!line->recordPath.empty()) text += " record " + line->recordPath;
   }
-  text += line->bus->listenOnly ? " listen-only" : " may send";
-  if (!line->recordPath.empty()) text += " record " + line->recordPath;
-  text += open;
+  for (const std::string& file : line->dbcFiles) text += " dbc " + file;
+  if (line->openLiveData) text += " live-data";
+  if (!line->openPath.empty()) text += " open " + line->openPath;
   return text;
 }
 
@@ -64,6 +71,11 @@ const LineCase kLines[] = {
      {"--candump", "f", "--allow-requests"},
      "error: --allow-requests goes with"},
     {"MissingArgument", {"--can"}, "error: --can needs [PLUGIN:]IFACE"},
+    {"DbcFilesInTheirOrder", {"--dbc", "b.dbc", "--dbc", "a.dbc"}, "gateway dbc b.dbc dbc a.dbc"},
+    {"LiveDataWithACanSource",
+     {"--live-data", "--can", "can0", "--dbc", "truck.dbc"},
+     "can can0 listen-only dbc truck.dbc live-data"},
+    {"DbcNeedsItsFile", {"--dbc"}, "error: --dbc needs FILE"},
     {"UnknownOption", {"--fast"}, "error: unknown option --fast"},
 };
 
@@ -81,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Dashvell, Line, ::testing::ValuesIn(kLines), RowName())
 TEST(Line, HelpNamesEveryOptionInLinesThatFit) {
   const std::string help = CommandLineHelp();
   for (const char* option : {"--can", "--slcan", "--bitrate", "--candump", "--allow-requests",
-                             "--record", "--open", "--help"}) {
+                             "--record", "--dbc", "--live-data", "--open", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   size_t start = 0;

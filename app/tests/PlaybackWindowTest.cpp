@@ -183,7 +183,7 @@ TEST_F(Playback, OpenedItPlaysSendsNothingAndSeeksShowTheMoment) {
   EXPECT_TRUE(dlg_->timeline()->isVisible());
   EXPECT_EQ(qobject_cast<QLineEdit*>(Item(kIdcPortName))->text(), QStringLiteral("drive.log"));
   EXPECT_EQ(MenuTexts(), (std::vector<QString>{"Recor&d...\tCtrl+R (off)",
-                                               "&Open Recording...\tCtrl+O", "C&lose Recording"}));
+                                               "&Open Recording...\tCtrl+O", "Clo&se Recording"}));
 
   // Playing: 2.5 s of recording in 2.5 s; every pass of the panel goes on.
   RecordingPlayback& p = *dlg_->dashboard().playback();
@@ -198,7 +198,7 @@ TEST_F(Playback, OpenedItPlaysSendsNothingAndSeeksShowTheMoment) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return p.IndexStatus().done; }, 5000));
   dlg_->timeline()->Refresh();
   dlg_->timeline()->slider()->setSliderPosition(35'500);
-  emit dlg_->timeline()->slider()->sliderMoved(35'500);
+  Q_EMIT dlg_->timeline()->slider()->sliderMoved(35'500);
   EXPECT_EQ(p.player().PositionUs(), 35'500'000u);
   EXPECT_NEAR(*ShownNumber(Item(kIdcTachometer)), 1.15, 1e-6);  // 1150 rpm, no easing
   EXPECT_EQ(LampLit(Item(kIdcEngineAmberLamp)), true);

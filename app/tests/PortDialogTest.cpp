@@ -165,7 +165,7 @@ TEST_F(PortDialogDevices, TheComColumnSaysWhatEachPortStandsForNow) {
                          "not there (bound)"}));
   // A row of the column picks its port in the list.
   QTreeWidgetItem* com3 = dlg_.portTable()->topLevelItem(2);
-  emit dlg_.portTable()->itemClicked(com3, 0);
+  Q_EMIT dlg_.portTable()->itemClicked(com3, 0);
   EXPECT_EQ(dlg_.combo()->currentText(), QStringLiteral("COM3"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -200,6 +201,36 @@ TEST_F(TrendsWindow, TheCursorsValuesAndTheSpansFiguresInTheTable) {
   EXPECT_EQ(Cell(0, 4), QStringLiteral("25.0 psi"));  // the mean of 19.99 to 29.99
   plot->SetCursorX(std::nullopt);
   EXPECT_EQ(Cell(0, 1), QString());
+}
+
+// Two readings of the wall clock beside the steady one may stand a
+// millisecond apart: the time under the cursor reads the same each time it
+// is shown, as the plot's own box shows it.
+TEST(TrendsWindowClock, TheCursorsTimeReadsTheSameEachTime) {
+  class Jittery : public trends::TrendClock {
+   public:
+    TrendMs Now() override { return 1'000'000; }
+    trends::WallClockBase Base() override {
+      return {1'000'000, 1'781'517'600'000 + (++reads_ % 2)};
+    }
+
+   private:
+    int reads_ = 0;
+  } clock;
+  trends::TrendStore store;
+  const size_t boost = store.Add(kPlottables[0]);
+  for (TrendMs t = 990'000; t <= 1'000'000; t += 10) store.Push(boost, t, 20);
+  CTrendsDlg dlg(TrendSources{store, clock});
+  dlg.AddTrace("panel.boost");
+  dlg.show();
+  dlg.Tick();
+  TrendPlot* plot = dlg.plot();
+  const int x = plot->PlotArea().center().x();
+  plot->SetCursorX(x);
+  const QString first = dlg.statusLabel()->text();
+  plot->SetCursorX(std::nullopt);
+  plot->SetCursorX(x);
+  EXPECT_EQ(dlg.statusLabel()->text(), first);
 }
 
 TEST_F(TrendsWindow, ExportsTheVisibleSpanAsCsvAndThePlotAsPng) {

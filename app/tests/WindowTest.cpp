@@ -215,18 +215,23 @@ TEST_F(Window, SysCommandsSixteenToThirtyOneOpenAbout) {
   }
 }
 
-// The window's own items, then About under a separator and Trouble Codes
-// under About (the recordings' items follow under a separator of their own).
-TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodes) {
+// The window's own items, then About under a separator, Trouble Codes under
+// About, Trends under Trouble Codes and Live Data under Trends (the recordings' items follow under
+// a separator of their own).
+TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodesTrendsAndLiveData) {
   dlg_->OnInitDialog();
   QMenu* menu = dlg_->BuildWindowMenu();
   QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 9);
+  ASSERT_EQ(actions.size(), 11);
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4]->text(), QStringLiteral("&About Dashvell..."));
   EXPECT_EQ(actions[4]->data().toUInt(), 16u);
   EXPECT_TRUE(actions[5]->text().startsWith(QStringLiteral("&Trouble Codes...")));
   EXPECT_EQ(actions[5]->data().toUInt(), 32u);
+  EXPECT_EQ(actions[6]->text(), QStringLiteral("Tr&ends...\tCtrl+G"));
+  EXPECT_EQ(actions[6]->data().toUInt(), 48u);
+  EXPECT_EQ(actions[7]->text(), QStringLiteral("&Live Data...\tCtrl+L"));
+  EXPECT_EQ(actions[7]->data().toUInt(), 64u);
   delete menu;
 }
 

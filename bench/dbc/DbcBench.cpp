@@ -4,7 +4,9 @@
 // what the loaded database holds on the heap and adds to the resident set.
 // BM_SignalDecode: frames found by identifier (half of them by PGN, from a
 // source the file does not name) and every signal they carry decoded from
-// varied data, in signals a second.
+// varied data, in signals a second. BM_LiveDataMemory: the live data with
+// the file loaded and a frame of every message seen, what it holds on the
+// heap (the database and a record per PGN and source).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -18,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameDispatch.h"
+#include "core/VehicleState.h"
 #include "core/dbc/DbcReader.h"
 #include "core/dbc/SignalDecoding.h"
 #include "core/dbc/sample/GeneratedDbc.h"
+#include "core/live/LiveData.h"
 
 namespace {
 
@@ -132,6 +137,30 @@ void BM_SignalDecode(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * messages, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SignalDecode);
+
+void BM_LiveDataMemory(benchmark::State& state) {
+  size_t held = 0, records = 0;
+  for (auto _ : state) {
+    dashvell::VehicleState vehicle;
+    dashvell::FrameDispatch dispatch(vehicle);
+    const size_t heapBefore = HeapInUse();
+    {
+      dashvell::live::LiveData live(dispatch);
+      live.LoadDbcFiles({GeneratedFile()});
+      dashvell::CanFrame frame;
+      for (int i = 0; i < int(live.Dbc().Messages().size()); ++i) {
+        frame.id = dbc::GeneratedMessageId(i);
+        dispatch.OnFrame(frame, uint32_t(i));
+      }
+      held = HeapInUse() - heapBefore;
+      records = live.Records().size();
+      benchmark::DoNotOptimize(live);
+    }
+  }
+  state.counters["held_mb"] = double(held) / kBytesPerMb;
+  state.counters["records"] = double(records);
+}
+BENCHMARK(BM_LiveDataMemory)->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // ReceiveByte on a realistic mixed gateway stream: every routed kind of frame
 // at truck broadcast rates, unrouted traffic, a BAM DM1 and voltage replies,
 // with the trouble-code tracker attached, as in the dashboard; and the same
-// frames straight into the frame dispatch, as a CAN adapter hands them on.
+// frames straight into the frame dispatch, as a CAN adapter hands them on,
+// also with the panel's trends sampling them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
+#include "dash/PanelTrends.h"
+#include "trends/TrendFeed.h"
+#include "core/live/LiveData.h"
 
 namespace {
 
@@ -189,6 +193,42 @@ void BM_FrameDispatch(benchmark::State& bench) {
   bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
 }
 BENCHMARK(BM_FrameDispatch);
+
+// The same with the panel's values sampled into their trends, as in the
+// dashboard: every sample pushed on the system's trend clock (the rings fill
+// and then wrap, as after an hour of a run).
+void BM_FrameDispatchWithTrends(benchmark::State& bench) {
+  const std::vector<dashvell::CanFrame> frames = MixedSecond();
+  dashvell::VehicleState state;
+  dashvell::FrameDispatch dispatch(state);
+  dashvell::trends::TrendFeed feed(dashvell::trends::SystemTrendClock());
+  dashvell::PanelTrends panel(feed, state);
+  dispatch.Subscribe(&panel, dashvell::FrameDispatch::Stage::kDecoded);
+  auto ms = uint32_t(dashvell::trends::SystemTrendClock().Now());
+  for (auto _ : bench) {
+    for (const dashvell::CanFrame& f : frames) dispatch.OnFrame(f, ++ms);
+    benchmark::DoNotOptimize(state);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
+}
+BENCHMARK(BM_FrameDispatchWithTrends);
+
+// The same with the live data observing the dispatch, as the dashboard has
+// it from the start: a record per PGN and source counted and copied.
+void BM_FrameDispatchWithLiveData(benchmark::State& bench) {
+  const std::vector<dashvell::CanFrame> frames = MixedSecond();
+  dashvell::VehicleState state;
+  dashvell::FrameDispatch dispatch(state);
+  dashvell::live::LiveData live(dispatch);
+  uint32_t ms = 0;
+  for (auto _ : bench) {
+    for (const dashvell::CanFrame& f : frames) dispatch.OnFrame(f, ++ms);
+    benchmark::DoNotOptimize(state);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * int64_t(frames.size()));
+  bench.counters["records"] = double(live.Records().size());
+}
+BENCHMARK(BM_FrameDispatchWithLiveData);
 
 }  // namespace
 

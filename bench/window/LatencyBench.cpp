@@ -8,7 +8,9 @@
 // late, and that lands on every figure here; so it also prints how late the
 // refresh passes themselves ran against their 100 ms schedule, and the
 // latencies with the lateness of the pass that showed each record taken out.
-//   bench_latency [RECORDS]   (default 1000)
+// With --trends the Trends window is open beside the panel, plotting eight of
+// its values (vehicle speed among them) live over a minute.
+//   bench_latency [RECORDS] [--trends]   (default 1000 records)
 
 #include <QApplication>
 #include <QEventLoop>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -29,8 +32,10 @@
 #include "core/GatewayRecord.h"
 #include "core/j1939/DataAccess.h"
 #include "core/j1939/Identifier.h"
+#include "dash/PanelTrends.h"
 #include "dash/ResourceIds.h"
 #include "platform/instruments/AnalogDisplay.h"
+#include "platform/instruments/TrendPlot.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDataDirectory.h"
 
@@ -145,7 +150,7 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-int Run(int records) {
+int Run(int records, bool trends) {
   testing::TempDataDirectory dir{"bench-latency"};
   // The gateway's end, linked as ports/COM1.
   testing::PtyPair far(dir / "ports" / "COM1");
@@ -156,6 +161,9 @@ int Run(int records) {
   auto dlg = bench::MakeRealWindow();
   dlg->OnInitDialog();
   dlg->show();
+  if (trends) {
+    for (size_t i = 0; i < size_t(TrendPlot::kMaxTraces); ++i) dlg->OpenTrends(kPanelTrends[i].id);
+  }
   // What the dashboard sends (its commands) is read and dropped.
   QSocketNotifier commands(far.fd(), QSocketNotifier::Read);
   QObject::connect(&commands, &QSocketNotifier::activated, [&far] { far.ReadAvailable(); });
@@ -227,6 +235,14 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   dashvell::ApplyProgramLook();
-  const int records = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-  return dashvell::Run(records);
+  int records = 1000;
+  bool trends = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--trends") == 0) {
+      trends = true;
+    } else {
+      records = std::max(1, std::atoi(argv[i]));
+    }
+  }
+  return dashvell::Run(records, trends);
 }

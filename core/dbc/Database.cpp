@@ -48,8 +48,7 @@ Match Database::Find(uint32_t canId) const {
 }
 
 Match Database::FindGroup(uint32_t pgn, uint8_t source) const {
-  // The PGN as an identifier from `source` would carry it, taken apart again.
-  pgn = j1939::PgnOf(J1939Id(0, pgn, source));
+  pgn = j1939::GroupPgn(pgn);
   if (const auto* e = First(byPgnAndSource_, pgn << 8 | source))
     return {&messages_[e->second], MatchRule::kPgnAndSource};
   if (const auto* e = First(byPgn_, pgn)) return {&messages_[e->second], MatchRule::kPgn};

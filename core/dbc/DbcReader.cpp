@@ -695,4 +695,13 @@ LoadResult LoadDbcFile(Database& db, const std::filesystem::path& path) {
   return LoadBytes(db, std::move(bytes), name);
 }
 
+std::vector<LoadResult> LoadDbcFiles(Database& db,
+                                     const std::vector<std::filesystem::path>& paths) {
+  db.Clear();
+  std::vector<LoadResult> results;
+  results.reserve(paths.size());
+  for (const std::filesystem::path& path : paths) results.push_back(LoadDbcFile(db, path));
+  return results;
+}
+
 }  // namespace dashvell::dbc

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dbc/Database.h"
 
@@ -34,6 +35,12 @@ inline constexpr size_t kMaxDbcFileBytes = 64u << 20;
 // Loads the file into `db` and rebuilds its index; warnings name the file as
 // `path` is written.
 LoadResult LoadDbcFile(Database& db, const std::filesystem::path& path);
+
+// Loads the files in order into `db`, emptied first: a later file's message
+// with the identifier of an earlier one replaces it. A file that cannot be
+// read at all adds nothing and the others still load. One result each, in
+// the files' order.
+std::vector<LoadResult> LoadDbcFiles(Database& db, const std::vector<std::filesystem::path>& paths);
 
 // The same for a file's bytes, its warnings naming `fileName`.
 LoadResult LoadDbcText(Database& db, std::string_view bytes, std::string_view fileName);

@@ -58,6 +58,13 @@ constexpr uint8_t SourceOf(uint32_t id) {
   return uint8_t(id);
 }
 
+// A PGN as J1939 numbers its group, from a PGN field that may carry a PDU1
+// group's destination (as a transfer's announcement or a user may write
+// it): the destination byte is cleared.
+constexpr uint32_t GroupPgn(uint32_t pgnField) {
+  return PgnOf(J1939Id(0, pgnField, 0));
+}
+
 // The identifier of `group` from `source` at the group's default priority; a
 // PDU1 group goes to `destination`, everyone unless said otherwise.
 constexpr uint32_t IdentifierOf(const ParameterGroup& group, uint8_t source,

@@ -1,7 +1,8 @@
 // The layouts of J1939-21's network messages that the panel and its tools
-// use: the transport protocol's connection management (TP.CM) and data
-// transfer (TP.DT) frames, and the request; and the one packetizer, which
-// cuts a message into the frames of a broadcast (BAM).
+// use: the transport protocol's connection management (TP.CM: broadcast
+// announcements and the connection mode's handshake) and data transfer
+// (TP.DT) frames, and the request; and the one packetizer, which cuts a
+// message into the frames of a broadcast (BAM).
 #pragma once
 
 #include <algorithm>
@@ -26,18 +27,38 @@ inline constexpr Position kTpCmMessageSize{2, 2};
 inline constexpr Position kTpCmPacketCount{4, 1};
 inline constexpr Position kTpCmPgn{6, 3};
 
+// Connection mode (RTS/CTS) between two controllers: the originator asks to
+// send (RTS: size, packet count and PGN where a BAM has them, byte 5 the
+// most packets it takes per CTS); the responder clears packets (CTS: byte 2
+// how many, 0 to hold the connection open, byte 3 the number of the next
+// one, which may go back to have packets sent again); the originator sends
+// them as TP.DT to the responder; the responder acknowledges the whole
+// message (end of message acknowledgement: size, packet count, PGN). Either
+// side may abort (byte 2 the reason). Every one carries the PGN in bytes
+// 6-8.
+inline constexpr uint8_t kRtsControl = 16;
+inline constexpr uint8_t kCtsControl = 17;
+inline constexpr uint8_t kEndOfMessageAckControl = 19;
+inline constexpr uint8_t kAbortControl = 255;
+inline constexpr Position kTpCmCtsPackets{2, 1};
+inline constexpr Position kTpCmCtsNextPacket{3, 1};
+inline constexpr Position kTpCmAbortReason{2, 1};
+
 // TP.DT: a sequence number from 1, then the next seven bytes of the message.
 inline constexpr Position kTpDtSequence{1, 1};
 inline constexpr Position kTpDtMessageBytes{2, 7};
 
-// What a BAM may carry: more than one frame's 8 bytes, at most 255 packets
-// of 7; the announced packet count is the size in whole packets.
+// What a transfer (BAM or connection mode) may carry: more than one
+// frame's 8 bytes, at most 255 packets of 7; the announced packet count is
+// the size in whole packets.
 inline constexpr uint16_t kBamMinSize = 9;
 inline constexpr uint16_t kBamMaxSize = 255 * 7;  // 1785
 constexpr uint32_t BamPacketsFor(uint32_t messageSize) {
   return (messageSize + kTpDtMessageBytes.width - 1) / kTpDtMessageBytes.width;
 }
-// Tr: a receiver gives a transfer up when its next packet is later than this.
+// A receiver gives a transfer up when its next packet is later than this
+// (T1); an observer of a connection gives it up when nothing of it (a
+// packet, a CTS, a hold) came for this long.
 inline constexpr uint32_t kBamPacketTimeoutMs = 750;
 
 // Request: the PGN asked for.

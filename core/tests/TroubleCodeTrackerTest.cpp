@@ -231,6 +231,16 @@ std::vector<TransferCase> TransferCases() {
       // The lamps follow a DM1 sent to the instrument cluster: so do the codes.
       {"ToClusterFollowed", Bam(3, kThreeMsg, 23), kThree},
       {"ToEngineIgnored", Bam(3, kThreeMsg, 0), {}},
+      // A DM1 passed to the cluster through a connection (RTS control 16,
+      // CTS 17 from the cluster, end of message acknowledgement 19) lights
+      // no lamp: its codes are not taken either.
+      {"ConnectionToClusterIgnored",
+       {{TpCmId(3, 23), {16, 14, 0, 2, 0xFF, 0xCA, 0xFE, 0x00}},
+        {TpCmId(23, 3), {17, 2, 1, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}},
+        Packet(3, kThreeMsg, 1, 23),
+        Packet(3, kThreeMsg, 2, 23),
+        {TpCmId(23, 3), {19, 14, 0, 2, 0xFF, 0xCA, 0xFE, 0x00}}},
+       {}},
       // The announcement to the cluster opens a transfer of its own, which
       // stays under way.
       {"DirectedFramesDoNotDisturbABam",

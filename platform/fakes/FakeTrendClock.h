@@ -1,7 +1,9 @@
-// A trend clock for tests: monotonic time and wall-clock time that move
-// only when the test says, together.
+// Trend clocks for tests: monotonic time and wall-clock time that move
+// only when the test says, together; and one that reads a fake millisecond
+// counter, as the system's reads the system's counter.
 #pragma once
 
+#include "platform/clocks/MillisecondCounter.h"
 #include "trends/TrendTime.h"
 
 namespace dashvell {
@@ -22,6 +24,30 @@ class FakeTrendClock : public trends::TrendClock {
  private:
   trends::TrendMs now_;
   int64_t epoch_;
+};
+
+// Monotonic time is the counter's reading widened to 64 bits, so that the
+// frames' times and the window's "now" agree; the wall clock stands at
+// `epochAtZero` plus it (2026-06-15T10:00:00Z at the fake counter's start).
+class CounterTrendClock : public trends::TrendClock {
+ public:
+  explicit CounterTrendClock(MillisecondCounter& counter,
+                             int64_t epochAtZero = 1'781'517'600'000 - 1'000)
+      : counter_(counter), epochAtZero_(epochAtZero) {}
+
+  trends::TrendMs Now() override {
+    last_ = trends::Unwrap(counter_.Now(), last_);
+    return last_;
+  }
+  trends::WallClockBase Base() override {
+    const trends::TrendMs now = Now();
+    return {now, epochAtZero_ + now};
+  }
+
+ private:
+  MillisecondCounter& counter_;
+  int64_t epochAtZero_;
+  trends::TrendMs last_ = 0;
 };
 
 }  // namespace dashvell

@@ -104,7 +104,7 @@ class TrendPlot : public QWidget {
   QSize sizeHint() const override { return {900, 480}; }
   QSize minimumSizeHint() const override { return {320, 200}; }
 
- signals:
+ Q_SIGNALS:
   // The span, the pause or the view's place changed (not the live scroll).
   void viewChanged();
   // The cursor moved, or the values under it may have.

@@ -16,6 +16,7 @@ DashServices IsolatedServices::Make() {
   };
   services.counter = &counter;
   services.clock = &clock;
+  services.trendClock = &trendClock;
   services.showWarning = [this](QWidget*, const QString& caption, const QString& text) {
     warnings.push_back({caption, text});
     if (onWarning) onWarning();

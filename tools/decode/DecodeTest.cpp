@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +12,7 @@
 #include "core/TroubleCodeTracker.h"
 #include "core/VehicleState.h"
 #include "tests/support/NamedRows.h"
+#include "tools/decode/DecodeRun.h"
 #include "tools/decode/StateJson.h"
 
 namespace dashvell {
@@ -91,54 +88,11 @@ TEST(StateJson, TroubleCodesBySourceInMessageOrder) {
 
 // --- The program itself -----------------------------------------------------
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// ctest runs every test as its own process, several at once: each process
-// keeps its files apart by its pid.
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
-}
-
-std::string WriteTemp(const std::string& name, const std::string& bytes) {
-  const std::string path = TempPath(name);
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-// A path in single quotes, one word for the shell. Built by appending: GCC 12
-// at -O3 reports a false -Wrestrict (an error in the strict build) where a
-// literal is put before a temporary string ("'" + path()).
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  quoted += path;
-  quoted += '\'';
-  return quoted;
-}
-
-// Runs dashvell-decode with `args` (already quoted for the shell) and
-// `input` on standard input.
-Result RunDecode(const std::string& args, const std::string& input = "") {
-  const std::string in = WriteTemp("decode-in.bin", input);
-  const std::string out = TempPath("decode-out.txt"), err = TempPath("decode-err.txt");
-  const std::string cmd = Quoted(DASHVELL_DECODE) + " " + args + " < " + Quoted(in) + " > " +
-                          Quoted(out) + " 2> " + Quoted(err);
-  Result r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadFile(out);
-  r.err = ReadFile(err);
-  return r;
-}
+using decode_test::Quoted;
+using decode_test::Result;
+using decode_test::RunDecode;
+using decode_test::WriteTemp;
+using testing::ReadFile;
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;

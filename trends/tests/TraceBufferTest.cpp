@@ -1,10 +1,13 @@
 // The ring across its wrap and the 32-bit wrap of its times, the value shown
-// at chosen times (held, expired, gap) and the figures of a span.
+// at chosen times (held, expired, gap) and the figures of a span, also
+// after many turns of the ring.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "tests/support/NamedRows.h"
 #include "trends/TraceBuffer.h"
@@ -140,6 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanRow{"HeldThenNew", 5000, 9000, 2, 4, 9, 6.5},
                       SpanRow{"NoDataBetween", 7500, 8500, 0, 0, 0, 0}),
     RowName());
+
+// Summaries are made as their blocks fill and stand until the ring comes
+// round: after five turns, with fractions and gaps, every span's figures
+// are a plain scan's of the samples kept.
+TEST(TraceBuffer, SpanFiguresMatchAPlainScanAfterManyTurns) {
+  std::mt19937 rng(1939);
+  TraceBuffer b(10, kSmallChunks);  // a value holds for one sample's time
+  std::vector<TraceBuffer::Sample> all;
+  for (size_t k = 0; k < 5 * kSmall + 777; ++k) {
+    const TrendMs t = TrendMs(k) * 10;
+    const double v = rng() % 7 == 0 ? std::nan("") : double(int(rng() % 20001) - 10000) / 7;
+    b.Push(t, v);
+    all.push_back({t, float(v)});
+  }
+  all.erase(all.begin(), all.end() - TrendMs(b.Size()));
+  // The first span is everything kept, from inside the block being written
+  // round to inside it again.
+  for (int n = 0; n < 200; ++n) {
+    const size_t i = n == 0 ? 0 : rng() % all.size();
+    const size_t j = n == 0 ? all.size() - 1 : i + rng() % (all.size() - i);
+    Summary want;
+    for (size_t k = i; k <= j; ++k) want.Add(all[k].value);
+    const Summary got = b.Stats(all[i].t, all[j].t);
+    ASSERT_EQ(got.count, want.count) << i << " to " << j;
+    if (want.Empty()) continue;
+    ASSERT_EQ(got.min, want.min) << i << " to " << j;
+    ASSERT_EQ(got.max, want.max) << i << " to " << j;
+    ASSERT_NEAR(got.Mean(), want.Mean(), 1e-9 * (1 + std::abs(want.Mean()))) << i << " to " << j;
+  }
+}
 
 TEST(TraceBuffer, MemoryComesAsTheRingFills) {
   TraceBuffer b;
