@@ -327,9 +327,14 @@ void CDashDlg::ShowWarningBox(const std::string& text) {
 }
 
 bool CDashDlg::RunConnectionDialog(ConnectionChoice& choice) {
-  // The gateway's serial port, as the port dialog chooses it.
-  if (!RunPortDialog(choice.port)) return false;
-  choice.can.reset();
+  if (!connectionDlg_) {
+    CConnectionDlg::Sources sources;
+    sources.current = [this] { return dashboard_.can(); };
+    connectionDlg_ = std::make_unique<CConnectionDlg>(this, std::move(sources));
+  }
+  connectionDlg_->choice = choice;
+  if (connectionDlg_->exec() != QDialog::Accepted) return false;
+  choice = connectionDlg_->choice;
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The dashboard window: owns every control and its wrapper, the port dialog,
-// the Trouble Codes and Trends windows for the whole run, shows what the
-// dashboard (its composition root, app/Dashboard.h) writes, and forwards its
-// timers and the operator's buttons to it.
+// the connection dialog and the Trouble Codes, Trends and Live Data windows
+// for the whole run, shows what the dashboard (its composition root,
+// app/Dashboard.h) writes, and forwards its timers and the operator's
+// buttons to it.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/CConnectionDlg.h"
 #include "app/CLiveDataDlg.h"
 #include "app/CPortDlg.h"
 #include "app/CTimelineDlg.h"
@@ -97,6 +99,8 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   QWidget* item(int id) const;
   const TemplateControls& controls() const { return controls_; }
   CPortDlg& portDialog() { return portDlg_; }
+  // Made the first time Change is pressed; null before.
+  CConnectionDlg* connectionDialog() const { return connectionDlg_.get(); }
   // The window's menu as the right click and Alt+Space show it.
   QMenu* BuildWindowMenu();
 
@@ -177,6 +181,7 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   int32_t radioValue_ = -1;
   QIcon icon_;
   CPortDlg portDlg_;
+  std::unique_ptr<CConnectionDlg> connectionDlg_;
 
   // The logic the handlers forward to; after the wrappers, which its panel
   // points at, so that it goes first.

@@ -1,18 +1,16 @@
-// The Change Serial Port dialog: an editable drop-down of COM1 to COM30 on
-// one value, the port text selectedPort; below it the serial devices present
-// and what each COM number stands for now. Choosing a device, or typing its
-// path ("/dev/ttyUSB0"), binds it to a COM number: ports/COMn in the data
-// folder becomes a link to it and that COMn is selected.
+// The Change Serial Port dialog: OK, Cancel and the template's drop-down of
+// COM1 to COM30 on one value, the port text selectedPort; below them the
+// gateway's port panel (app/GatewayPortPanel.h): the serial devices present
+// and what each COM number stands for now, a device chosen or typed bound to
+// a COM number.
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/serial/PortBinding.h"
+#include "app/GatewayPortPanel.h"
 #include "platform/serial/SerialDeviceList.h"
 
 class QComboBox;
@@ -30,13 +28,13 @@ class CPortDlg : public QDialog {
                     std::shared_ptr<SerialDeviceList> devices = SystemSerialDevices());
 
   // How often the device list and the COM column are read while shown.
-  static constexpr int kRefreshMs = 1000;
+  static constexpr int kRefreshMs = GatewayPortPanel::kRefreshMs;
 
   // Empty after construction; the caller sets it before each run and reads it
   // back after OK.
   std::string selectedPort;
 
-  // Refills the list, shows selectedPort and runs the dialog modally.
+  // Shows selectedPort and runs the dialog modally.
   int exec() override;
   // OK: the field's whole text becomes selectedPort, then the dialog closes.
   // A text that begins with "/" names a device: it is bound to a COM number
@@ -56,38 +54,22 @@ class CPortDlg : public QDialog {
 
   // Reads the devices present and what each COM number stands for, and
   // shows them (the tables change only when something did).
-  void RefreshDevices();
-  // Binds the device to a COM number (one already linked to it, else the
-  // first without a link; a link another dashboard made meanwhile is never
-  // replaced) and selects that COMn; the port, or nothing (the note under the
-  // tables says why).
-  std::optional<int> BindDevice(const SerialDeviceInfo& device);
+  void RefreshDevices() { panel_->RefreshDevices(); }
+  // Binds the device to a COM number and selects that COMn; the port, or
+  // nothing (the note under the tables says why).
+  std::optional<int> BindDevice(const SerialDeviceInfo& device) {
+    return panel_->BindDevice(device);
+  }
 
-  QComboBox* combo() const { return combo_; }
-  QTreeWidget* deviceTable() const { return deviceTable_; }
-  QTreeWidget* portTable() const { return portTable_; }
-  QPushButton* useButton() const { return use_; }
-  QLabel* note() const { return note_; }
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  QComboBox* combo() const { return panel_->combo(); }
+  QTreeWidget* deviceTable() const { return panel_->deviceTable(); }
+  QTreeWidget* portTable() const { return panel_->portTable(); }
+  QPushButton* useButton() const { return panel_->useButton(); }
+  QLabel* note() const { return panel_->note(); }
 
  private:
-  void BuildDevicePanel(int top);
-  void UseSelectedDevice();
-  std::optional<int> BindTypedPath(const std::string& path);
-
-  QComboBox* combo_ = nullptr;
   QWidget* ok_ = nullptr;
-  QTreeWidget* deviceTable_ = nullptr;
-  QTreeWidget* portTable_ = nullptr;
-  QPushButton* use_ = nullptr;
-  QLabel* note_ = nullptr;
-  QTimer refresh_;
-  std::shared_ptr<SerialDeviceList> devices_;
-  std::vector<SerialDeviceInfo> shownDevices_;
-  std::vector<PortMapping> shownPorts_;
+  GatewayPortPanel* panel_ = nullptr;
 };
 
 }  // namespace dashvell

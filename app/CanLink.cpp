@@ -89,25 +89,35 @@ bool CanLink::Open() {
   // adapter unless the user allowed requests.
   const bool searching = choice_.bus.kind == BusKind::kSlcan && choice_.autoBitrate && !found_;
   const bool listenOnly = !choice_.allowRequests || searching;
-  if (!OpenAdapter(listenOnly)) {
-    if (!reopen_->isActive()) reopen_->start();
+  const OpenResult opened = OpenAdapter(listenOnly);
+  if (!opened.ok()) {
+    // A source that can never be read as given (no such plugin, a folder)
+    // is not tried again; anything else is, every second.
+    if (opened.status == OpenStatus::kNever) {
+      reopen_->stop();
+      line_ = opened.error + ".";
+    } else {
+      if (!reopen_->isActive()) reopen_->start();
+      line_ = opened.error + "; trying again every second";
+    }
     return false;
   }
   reopen_->stop();
   if (searching) autoTimer_->start(kAutoListenMs);
-  if (!listenOnly) StartNode();
+  // The claim goes out once the adapter can send; a Qt device still
+  // connecting would drop it, and the requests would follow an address
+  // never claimed on the bus.
+  if (!listenOnly && !adapter_->Connecting()) StartNode();
   return true;
 }
 
-bool CanLink::OpenAdapter(bool listenOnly) {
+OpenResult CanLink::OpenAdapter(bool listenOnly) {
   CloseAdapter();
   adapter_ = MakeAdapter(listenOnly);
   const OpenResult opened = adapter_->Open();
   if (!opened.ok()) {
-    line_ = opened.error;
     adapter_.reset();
-    if (opened.status == OpenStatus::kNever) reopen_->stop();
-    return false;
+    return opened;
   }
   open_ = true;
   heard_ = false;
@@ -118,7 +128,7 @@ bool CanLink::OpenAdapter(bool listenOnly) {
     notifier_ = new QSocketNotifier(adapter_->fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { OnWake(); });
   }
-  return true;
+  return opened;
 }
 
 void CanLink::CloseAdapter() {
@@ -169,9 +179,11 @@ void CanLink::OnWake() {
       }
     }
   }
-  if (node_) ArmNodeTimer();
   switch (outcome.status) {
     case ReadStatus::kOk:
+      // A Qt device that was still connecting when it opened can send now.
+      if (!node_ && adapter_->CanSend() && !adapter_->Connecting()) StartNode();
+      if (node_) ArmNodeTimer();
       break;
     case ReadStatus::kEnded:
       Lost(adapter_->Name() + " ended", false);

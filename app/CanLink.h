@@ -90,7 +90,7 @@ class CanLink final : public QObject, public LinkCommands {
 
  private:
   std::unique_ptr<BusAdapter> MakeAdapter(bool listenOnly) const;
-  bool OpenAdapter(bool listenOnly);
+  OpenResult OpenAdapter(bool listenOnly);
   void OnWake();
   void Lost(const std::string& why, bool reopen);
   void CloseAdapter();

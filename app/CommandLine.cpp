@@ -72,7 +72,8 @@ const std::vector<Option>& Options() {
          return true;
        }},
       {"--record", "FILE",
-       "write every frame from the source, as it arrives, to FILE as a candump -L log",
+       "write every frame from the source, as it arrives, to FILE as a candump -L log; the file "
+       "is whole when the window closes, and on SIGTERM, SIGINT or SIGHUP, which then close it",
        [](CommandLine& l, const std::string& a, std::string&) {
          l.recordPath = a;
          return true;

@@ -217,7 +217,10 @@ bool Dashboard::StartRecording(const std::string& path) {
   }
   std::string iface = "can0";
   if (source && source->bus.kind == BusKind::kQtCanBus) {
+    // Qt's virtual bus may be named by a URL (tcp://host:port/can0): the
+    // log names its channel, as an interface name of candump's fits.
     iface = ParseCanAddress(source->bus.address).interface;
+    iface.erase(0, iface.rfind('/') + 1);
   } else if (source && source->bus.kind == BusKind::kSlcan) {
     iface = "slcan0";
   }

@@ -87,17 +87,8 @@ QWidget* MakeItem(const TemplateItem& item, QWidget* parent, TemplateControls& o
       label->setTextFormat(Qt::PlainText);
       return label;
     }
-    case ItemKind::ComboBox: {
-      auto* combo = new QComboBox(parent);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      combo->setDuplicatesEnabled(true);
-      // What is typed stays exactly as typed: no completion from the list,
-      // which would ignore case ("co" becoming "coM1"), make the first
-      // Return only accept it, and pick an item that matches but for case.
-      combo->setCompleter(nullptr);
-      return combo;
-    }
+    case ItemKind::ComboBox:
+      return MakeEditableList(parent);
   }
   return nullptr;
 }
@@ -122,6 +113,18 @@ Qt::FocusPolicy FocusFor(const TemplateItem& item) {
 }
 
 }  // namespace
+
+QComboBox* MakeEditableList(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setDuplicatesEnabled(true);
+  // What is typed stays exactly as typed: no completion from the list,
+  // which would ignore case ("co" becoming "coM1"), make the first Return
+  // only accept it, and pick an item that matches but for case.
+  combo->setCompleter(nullptr);
+  return combo;
+}
 
 QString ShownCaption(const char* text) {
   QString in = QString::fromLatin1(text), out;

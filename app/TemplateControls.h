@@ -10,6 +10,8 @@
 #include "app/DashTemplate.h"
 #include "platform/seam/Control.h"
 
+class QComboBox;
+
 namespace dashvell {
 
 struct TemplateControls {
@@ -21,6 +23,10 @@ struct TemplateControls {
 // Makes every item of t except the serial communications control, which has
 // no window; the caller supplies that one. Sets the parent's client size.
 TemplateControls CreateTemplateControls(const DialogTemplate& t, QWidget* parent);
+
+// A template's drop-down list (ComboBox): editable, and what is typed stays
+// exactly as typed (nothing completed from the list, nothing inserted).
+QComboBox* MakeEditableList(QWidget* parent);
 
 // The caption as shown: mnemonic ampersands taken out ("&&" stays one "&").
 QString ShownCaption(const char* text);

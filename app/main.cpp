@@ -6,6 +6,7 @@
 
 #include "app/CDashApp.h"
 #include "app/CommandLine.h"
+#include "bus/QtCanAdapter.h"
 
 int main(int argc, char** argv) {
   // --help needs no display: answered before Qt starts.
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     }
   }
   QApplication qt(argc, argv);
+  dashvell::QuietCanPluginChatter();
   // Qt has taken its own options (-platform, -style, ...); the rest are ours.
   std::vector<std::string> args;
   const QStringList all = QApplication::arguments();

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bus/SlcanProtocol.h"
+
 namespace dashvell {
 
 InterfaceState InterfaceStateOf(const std::string& name) {
@@ -36,6 +38,12 @@ std::optional<std::string> SocketCanUnavailable() {
   }
   close(s);
   return std::nullopt;
+}
+
+std::string BringUpCommand(const std::string& name, bool isVirtual) {
+  std::string command = "sudo ip link set " + name + " up";
+  if (!isVirtual) command += " type can bitrate " + std::to_string(kJ1939Bitrate.bitsPerSecond);
+  return command;
 }
 
 }  // namespace dashvell

@@ -6,6 +6,7 @@
 #include <QCanBusDevice>
 #include <QCanBusFrame>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -18,6 +19,10 @@ namespace {
 
 // How often a SocketCAN interface's state is looked at while open.
 constexpr int kInterfaceWatchMs = 1000;
+// How long a device may stay connecting before it counts as lost. Qt's
+// virtual bus connects over TCP and, when nobody serves the port (its host
+// went away), stays connecting for ever without a word.
+constexpr int kConnectMs = 3000;
 
 bool PluginNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -46,6 +51,17 @@ CanAddress ParseCanAddress(std::string_view address) {
     return {std::string(address.substr(0, colon)), std::string(address.substr(colon + 1))};
   }
   return {std::string(kDefaultCanPlugin), std::string(address)};
+}
+
+std::string CanAddressText(const CanAddress& address) {
+  if (address.plugin == kDefaultCanPlugin && address.interface.find(':') == std::string::npos) {
+    return address.interface;
+  }
+  return address.plugin + ":" + address.interface;
+}
+
+void QuietCanPluginChatter() {
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus.*.info=false"));
 }
 
 struct QtCanAdapter::Device {
@@ -81,6 +97,7 @@ struct QtCanAdapter::Device {
 
   std::unique_ptr<QCanBusDevice> device;
   std::unique_ptr<QTimer> interfaceWatch;  // SocketCAN only
+  std::unique_ptr<QTimer> connectWatch;    // while connecting
   std::vector<CanFrame> taken;             // since the last Read
   bool heard = false;                      // since the last Read
   bool lost = false;
@@ -110,9 +127,8 @@ OpenResult QtCanAdapter::CheckSocketCan() const {
       return {OpenStatus::kFailed,
               cannot + "there is no such network interface (ip -brief link lists them)"};
     case InterfaceState::kDown:
-      return {OpenStatus::kFailed, cannot +
-                                       "it is down; bring it up, for example: sudo ip link set " +
-                                       iface + " up type can bitrate 250000"};
+      return {OpenStatus::kFailed,
+              cannot + "it is down; bring it up, for example: " + BringUpCommand(iface)};
     case InterfaceState::kUp:
       break;
   }
@@ -173,6 +189,14 @@ OpenResult QtCanAdapter::Open() {
     return {OpenStatus::kFailed, cannot + why};
   }
   d->device = std::move(device);
+  if (dev->state() == QCanBusDevice::ConnectingState) {
+    d->connectWatch = std::make_unique<QTimer>();
+    d->connectWatch->setSingleShot(true);
+    QObject::connect(d->connectWatch.get(), &QTimer::timeout, d->connectWatch.get(), [raw, lose] {
+      if (!raw->lost && raw->device->state() == QCanBusDevice::ConnectingState) lose();
+    });
+    d->connectWatch->start(kConnectMs);
+  }
   if (socketCan) {
     // Qt's socketcan plugin goes on reading a socket whose interface went
     // down or away, and hears nothing: look at the interface itself.
@@ -190,6 +214,7 @@ OpenResult QtCanAdapter::Open() {
 void QtCanAdapter::Close() {
   if (!device_) return;
   if (device_->interfaceWatch) device_->interfaceWatch->stop();
+  if (device_->connectWatch) device_->connectWatch->stop();
   Shut(*device_->device);
   retired_ = std::move(device_);
 }

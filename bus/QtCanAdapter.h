@@ -6,8 +6,9 @@
 // frames are handed on; standard, remote, error and CAN FD frames skipped.
 // A SocketCAN interface must be up at the bus's bit rate ("ip link set can0
 // up type can bitrate 250000"); one that goes down or away is noticed within
-// a second. Listen-only here only means that nothing is sent: the interface's
-// own mode is the system's to set.
+// a second. A device still connecting after three seconds (Qt's virtual bus
+// when nobody serves its port) is lost too. Listen-only here only means that nothing is sent: the
+// interface's own mode is the system's to set.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,15 @@ struct CanAddress {
 // "virtualcan:can0" names the plugin before the first colon (lower-case
 // letters and digits); anything else is a SocketCAN interface.
 CanAddress ParseCanAddress(std::string_view address);
+// The other way round: "can0" for SocketCAN's can0 (with the plugin's name
+// only when the interface's own has a colon), "peakcan:usb0" for another
+// plugin's interface.
+std::string CanAddressText(const CanAddress& address);
+
+// Silences the plugins' informational chatter ("client connected", "server
+// started") on standard error, which is no part of a program's own report;
+// their warnings still show. Once a QCoreApplication exists.
+void QuietCanPluginChatter();
 
 class QtCanAdapter : public BusAdapter {
  public:

@@ -1,6 +1,7 @@
 #include "tests/E2eHarness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -142,6 +143,46 @@ long Gateway::RecordsSent() const {
   return std::atol(err.c_str() + p + marker.size());
 }
 
+BusGateway::BusGateway(const fs::path& workDir, std::vector<std::string> args)
+    : stderrPath_(workDir / "bus-gateway-stderr.txt"), args_(std::move(args)) {}
+
+BusGateway::~BusGateway() {
+  Stop();
+}
+
+bool BusGateway::Start() {
+  std::vector<std::string> args = {GatewayProgram()};
+  args.insert(args.end(), args_.begin(), args_.end());
+  pid_ = Spawn(args, stderrPath_);
+  if (pid_ < 0) return false;
+  ++run_;
+  const std::string marker = "sending on";
+  return QTest::qWaitFor(
+      [&] {
+        size_t seen = 0;
+        const std::string err = Stderr();
+        for (size_t p = err.find(marker); p != std::string::npos; p = err.find(marker, p + 1))
+          ++seen;
+        return seen >= size_t(run_);
+      },
+      5000);
+}
+
+void BusGateway::Stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+CommandLine SourceLine(const std::vector<std::string>& args) {
+  std::string error;
+  const std::optional<CommandLine> line = ParseCommandLine(args, error);
+  EXPECT_TRUE(line) << error;
+  return line.value_or(CommandLine{});
+}
+
 Rig::Rig() {
   fs::create_directories(dir_ / "ports");
 }
@@ -154,9 +195,10 @@ std::unique_ptr<Gateway> Rig::MakeGateway(std::vector<std::string> extraArgs) {
   return std::make_unique<Gateway>(portLink(), dir(), std::move(extraArgs));
 }
 
-CDashDlg& Rig::OpenWindow() {
+CDashDlg& Rig::OpenWindow(const CommandLine& line) {
   CloseWindow();
   DashServices services;
+  services.commandLine = line;
   services.showWarning = [this](QWidget*, const QString& caption, const QString& text) {
     boxes_.push_back((caption + ": " + text).toStdString());
   };

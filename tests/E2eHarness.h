@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CDashDlg.h"
+#include "app/CommandLine.h"
 #include "tests/support/TempDataDirectory.h"
 
 namespace dashvell::e2e {
@@ -68,6 +69,31 @@ class Gateway {
   int run_ = 0;
 };
 
+// dashvell-gateway putting its frames on a CAN bus (--can-out) as a child,
+// its stderr in a file. On Qt's virtual bus the first device of a port hosts
+// the bus: a gateway started first takes the bus along when it stops.
+class BusGateway {
+ public:
+  BusGateway(const fs::path& workDir, std::vector<std::string> args);
+  ~BusGateway();  // stops it if still running
+
+  // Starts it and waits until the bus takes its frames; false if it never did.
+  bool Start();
+  void Stop();
+  std::string Stderr() const { return ReadFile(stderrPath_); }
+  bool Said(const std::string& what) const { return Stderr().find(what) != std::string::npos; }
+
+ private:
+  fs::path stderrPath_;
+  std::vector<std::string> args_;
+  pid_t pid_ = -1;
+  int run_ = 0;
+};
+
+// The dashboard's command line of these arguments; a usage error fails the
+// case and gives the default, the gateway's port.
+CommandLine SourceLine(const std::vector<std::string>& args);
+
 // One temp data folder per case, the window built as the program builds it.
 class Rig {
  public:
@@ -80,8 +106,9 @@ class Rig {
 
   std::unique_ptr<Gateway> MakeGateway(std::vector<std::string> extraArgs);
 
-  // A window with the real serial control; opened and shown like exec().
-  CDashDlg& OpenWindow();
+  // A window with the real serial control, on the source `line` names (by
+  // default the gateway's port); opened and shown like exec().
+  CDashDlg& OpenWindow(const CommandLine& line = {});
   void CloseWindow();
   CDashDlg& dlg() { return *dlg_; }
 

@@ -111,8 +111,32 @@ gateway_start() {
   return 1
 }
 
-# gateway_stop: stops the gateway that gateway_start started, if it still
-# runs; its pseudo-terminal goes with it.
+# gateway_bus_start GATEWAY BUS LOG [OPTION...]
+# Starts the dashvell-gateway program GATEWAY with the given options putting
+# its frames on the CAN bus BUS ([PLUGIN:]IFACE: its --can-out), sets
+# gateway_pid and returns once it sends. Its output is appended to the file
+# LOG. On Qt's virtual bus the first program on a port hosts the bus, so the
+# gateway started first takes the bus along when it stops. Fails, showing
+# LOG's last lines, when the gateway exits first or 5 s pass.
+gateway_bus_start() {
+  local gateway=$1 bus=$2 log=$3 start
+  shift 3
+  start=1
+  if [[ -f $log ]]; then start=$(($(wc -c <"$log") + 1)); fi
+  "$gateway" --can-out "$bus" "$@" <&0 >>"$log" 2>&1 &
+  gateway_pid=$!
+  for _ in $(seq 100); do
+    tail -c +"$start" "$log" | grep -q 'sending on' && return 0
+    kill -0 "$gateway_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  tail -n 5 "$log" >&2
+  echo "the gateway did not start sending on $bus" >&2
+  return 1
+}
+
+# gateway_stop: stops the gateway that gateway_start or gateway_bus_start
+# started, if it still runs; its pseudo-terminal goes with it.
 gateway_stop() {
   if [[ -n ${gateway_pid:-} ]]; then
     kill "$gateway_pid" 2>/dev/null || true

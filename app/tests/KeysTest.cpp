@@ -1,12 +1,14 @@
 // The keyboard on the real window, as an operator uses it: Enter on each kind
-// of focused control, Escape and the close box; and the port dialog run from
-// Change by its own buttons and keys with typed text. Only EXIT, the close
-// box, the window menu's Close and Escape end the run.
+// of focused control, Escape and the close box; and the connection dialog's
+// gateway page (the port dialog's panel) run from Change by its own buttons
+// and keys with typed text. Only EXIT, the close box, the window menu's Close
+// and Escape end the run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -138,9 +140,9 @@ TEST_F(Keys, TheCloseBoxEndsTheRunWithTheCancelResult) {
   EXPECT_EQ(dlg_->result(), QDialog::Rejected);
 }
 
-// The port dialog, opened from Change on the real window and driven as the
-// operator drives it: Tab to the port box (which selects its text), type,
-// then Return, or a click on OK or Cancel.
+// The connection dialog, opened from Change on the real window on the
+// gateway's page and driven as the operator drives it: Tab to the port box
+// (which selects its text), type, then Return, or a click on OK or Cancel.
 enum class Finish { Return, ClickOk, ClickCancel, Escape };
 
 struct PortCase : NamedRow {
@@ -180,21 +182,25 @@ QPushButton* Captioned(QWidget& dialog, const char* caption) {
 // What the driver saw inside the dialog.
 struct Seen {
   bool opened = false;
-  std::string typedShows;  // the field after typing, before finishing
+  bool focusOnGateway = false;  // as it opened
+  std::string typedShows;       // the field after typing, before finishing
   bool closedAtOnce = false;
 };
 
 Seen DrivePortDialog(CDashDlg& dlg, const PortCase& c) {
-  CPortDlg& port = dlg.portDialog();
   Seen seen;
+  if (!dlg.connectionDialog()) return seen;
+  CConnectionDlg& port = *dlg.connectionDialog();
   if (QApplication::activeModalWidget() != &port) return seen;
   seen.opened = true;
   if (!QTest::qWaitFor([&] { return port.isActiveWindow(); })) return seen;
-  // OK has the focus as the dialog opens; the box is two tabs on.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  // The gateway's button has the focus as the dialog opens; the port box is
+  // the page's first tab stop after it.
+  seen.focusOnGateway =
+      QApplication::focusWidget() == port.pageButton(CConnectionDlg::Page::kGateway);
+  if (!TabTo(port.gateway().combo())) return seen;
   QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
-  seen.typedShows = port.combo()->currentText().toStdString();
+  seen.typedShows = port.gateway().combo()->currentText().toStdString();
   switch (c.finish) {
     case Finish::Return:
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -223,7 +229,8 @@ TEST_P(PortDialogFromChange, ReturnsExactlyWhatWasTyped) {
   QTimer::singleShot(0, dlg_.get(), [&] { seen = DrivePortDialog(*dlg_, c); });
   QTest::mouseClick(Item(1024), Qt::LeftButton);
 
-  ASSERT_TRUE(seen.opened) << "Change opened no port dialog";
+  ASSERT_TRUE(seen.opened) << "Change opened no connection dialog";
+  EXPECT_TRUE(seen.focusOnGateway);
   EXPECT_EQ(seen.typedShows, c.typed);
   EXPECT_TRUE(seen.closedAtOnce);
   EXPECT_TRUE(dlg_->isVisible());
@@ -244,7 +251,7 @@ TEST_P(PortDialogFromChange, ReturnsExactlyWhatWasTyped) {
 INSTANTIATE_TEST_SUITE_P(Typed, PortDialogFromChange, ::testing::ValuesIn(kPortCases), RowName());
 
 // Enter on the focused Change button opens the dialog, like a click.
-TEST_F(Keys, EnterOnChangeOpensThePortDialog) {
+TEST_F(Keys, EnterOnChangeOpensTheConnectionDialog) {
   const PortCase cancel{"Cancel", "COM3", Finish::ClickCancel, false, "COM1", 0};
   Seen seen;
   QTimer::singleShot(0, dlg_.get(), [&] { seen = DrivePortDialog(*dlg_, cancel); });

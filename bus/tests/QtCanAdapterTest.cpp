@@ -2,7 +2,8 @@
 // a local TCP connection, so that no kernel CAN support is needed: frames
 // another device sends arrive with their data, lengths and order, and only
 // extended data frames; a frame sent reaches the others, never when
-// listen-only; a bus that vanishes is a loss, and its return opens again.
+// listen-only; a bus that vanishes is a loss, and its return opens again;
+// one nobody serves is a loss too, not a connection attempt for ever.
 // Addresses as a table; SocketCAN's own checks where the kernel has it.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -50,6 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"virtualcan", "tcp://127.0.0.1:35468/can0"}},
                       AddressRow{"NothingAfterTheColon", "can0:", {"socketcan", "can0:"}},
                       AddressRow{"UpperCaseIsNoPlugin", "CAN:x", {"socketcan", "CAN:x"}}),
+    RowName());
+
+struct AddressTextRow : NamedRow {
+  CanAddress address;
+  const char* text;
+};
+
+class CanAddressTexts : public ::testing::TestWithParam<AddressTextRow> {};
+
+// What the connection dialog writes for an interface names it again.
+TEST_P(CanAddressTexts, AsTheCommandLineTakesIt) {
+  EXPECT_EQ(CanAddressText(GetParam().address), GetParam().text);
+  EXPECT_EQ(ParseCanAddress(CanAddressText(GetParam().address)), GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CanAddressTexts,
+    ::testing::Values(AddressTextRow{"SocketCanBare", {"socketcan", "can0"}, "can0"},
+                      AddressTextRow{"OtherPlugin", {"peakcan", "usb0"}, "peakcan:usb0"},
+                      AddressTextRow{"Virtual", {"virtualcan", "can1"}, "virtualcan:can1"},
+                      // Bare, it would read as plugin "ab" and interface "c".
+                      AddressTextRow{
+                          "SocketCanWithAColon", {"socketcan", "ab:c"}, "socketcan:ab:c"}),
     RowName());
 
 class QtCanAdapterTest : public ::testing::Test {
@@ -165,6 +189,21 @@ TEST_F(QtCanAdapterTest, ABusThatVanishesIsALossAndItsReturnOpensAgain) {
   EXPECT_EQ(ReadUntil(adapter, 1), (std::vector<CanFrame>{FrameOf(0x0CF00400, {0x01})}));
   close(input);
   EXPECT_EQ(testing::WaitExit(pid, 5), 0);
+}
+
+TEST_F(QtCanAdapterTest, ABusNobodyServesIsALossNotAConnectionForEver) {
+  // This process hosts a bus of its own, so it cannot host another: the
+  // adapter's connection to a port nobody serves is refused, which Qt's
+  // virtual bus never reports.
+  testing::VirtualCanBus hosted;
+  ASSERT_TRUE(hosted.ok()) << hosted.error();
+  QtCanAdapter adapter(testing::VirtualCanAddress(testing::FreeLocalPort()), false);
+  adapter.SetWakeUp([this] { ++wakes; });
+  ASSERT_TRUE(adapter.Open().ok());
+  std::vector<CanFrame> got;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return wakes > 0 && adapter.Read(got).status == ReadStatus::kGone; }, 2 * kPatienceMs));
+  EXPECT_FALSE(adapter.Connecting());
 }
 
 TEST_F(QtCanAdapterTest, AnUnknownPluginCanNeverBeOpened) {

@@ -51,11 +51,12 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
       o.help = true;
     } else if (a == "--phases") {
       o.phases = true;
-    } else if (a == "--pty" || a == "--device" || a == "--write") {
+    } else if (a == "--pty" || a == "--device" || a == "--write" || a == "--can-out") {
       if (!value(o.path)) return std::nullopt;
       o.output = a == "--pty"      ? GatewayOptions::Output::kPty
                  : a == "--device" ? GatewayOptions::Output::kDevice
-                                   : GatewayOptions::Output::kWrite;
+                 : a == "--write"  ? GatewayOptions::Output::kWrite
+                                   : GatewayOptions::Output::kCanOut;
       ++outputs;
     } else if (a == "--can" || a == "--slcan" || a == "--candump") {
       BusSource b;
@@ -89,10 +90,6 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
       o.loop = true;
     } else if (a == "--rate") {
       if (!number(o.rate, 1, "a number of records a second")) return std::nullopt;
-      if (o.rate > kMaxRecordsPerSecond) {
-        error = "--rate is at most 576, what 115200 baud carries in 20-byte records";
-        return std::nullopt;
-      }
     } else if (a == "--silent-after") {
       if (!number(d, 0, "seconds")) return std::nullopt;
       o.silentAfter = d;
@@ -124,7 +121,25 @@ std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>
   }
   if (o.help || o.phases) return o;
   if (outputs != 1) {
-    error = "give exactly one of --pty LINK, --device PATH, --write FILE";
+    error = "give exactly one of --pty LINK, --device PATH, --write FILE, --can-out IFACE";
+    return std::nullopt;
+  }
+  const bool canOut = o.output == GatewayOptions::Output::kCanOut;
+  if (canOut ? o.rate > kMaxCanFramesPerSecond : o.rate > kMaxRecordsPerSecond) {
+    error = canOut ? "--rate with --can-out is at most 8000, about what a 1 Mbit/s bus carries"
+                   : "--rate is at most 576, what 115200 baud carries in 20-byte records";
+    return std::nullopt;
+  }
+  if (canOut && sources > 0 && !o.replay) {
+    error = "--can-out sends the built-in drive or a --replay, not a bridge";
+    return std::nullopt;
+  }
+  if (canOut && (o.noise > 0 || o.logCommands)) {
+    error = "--noise and --log-commands belong to a serial line, not --can-out";
+    return std::nullopt;
+  }
+  if (canOut && o.silentAfter && o.silenceFor <= 0) {
+    error = "--silent-after with --can-out needs --silence-for: no \"AT ST1\" brings a bus back";
     return std::nullopt;
   }
   if (sources > 1) {
@@ -180,11 +195,13 @@ std::string PhaseTable() {
 std::string GatewayHelp() {
   const LayoutFigures f = MeasureLayout();
   std::ostringstream s;
-  s << R"(usage: dashvell-gateway (--pty LINK | --device PATH | --write FILE) [options]
+  s << R"(usage: dashvell-gateway (--pty LINK | --device PATH | --write FILE |
+                        --can-out [PLUGIN:]IFACE) [options]
 
 Plays a J1939-to-serial gateway: relays CAN frames as 20-byte records at
 115200 baud and answers the dashboard's text commands. The frames come from a
-built-in drive, a candump log, or a real CAN adapter (a bridge).
+built-in drive, a candump log, or a real CAN adapter (a bridge); with
+--can-out the drive's or the log's frames go on a CAN bus instead.
 
 Where it talks (exactly one):
   --pty LINK        create a pseudo-terminal (115200 baud, raw) and make LINK,
@@ -198,6 +215,16 @@ Where it talks (exactly one):
   --write FILE      write the stream to FILE, as if "AT ST1" had arrived, for
                     --duration seconds (default one loop of the drive) or until
                     the replay ends; a capture for dashvell-decode
+  --can-out [PLUGIN:]IFACE
+                    no serial line: put the frames themselves on a CAN bus
+                    through Qt SerialBus, a SocketCAN interface such as vcan0
+                    or another plugin's, such as virtualcan:can0 (Qt's virtual
+                    bus: no hardware, no root), for a dashboard that opens the
+                    bus itself (dashvell --can virtualcan:can0). The drive or
+                    the replay starts when the bus takes frames and runs for
+                    --duration seconds, to the replay's end or until stopped;
+                    a J1939 request for HOURS to the engine is answered as the
+                    engine would. It plays a truck: never on a truck's bus
 
 What it streams:
   (default)         a built-in drive at the broadcast rates of real trucks:
@@ -210,14 +237,15 @@ What it streams:
   --phases          list the drive's phases and exit
   --hold PHASE      stream the drive frozen at the end of PHASE
   --rate N          N records a second of the drive's mix (1 to 576, what
-                    115200 baud carries), for load tests
+                    115200 baud carries; with --can-out 1 to 8000, about a
+                    1 Mbit/s bus at full load), for load tests
   --replay LOG      a can-utils candump log ("candump -L" lines
                     "(ts) iface ID#DATA") with its original timing; 11-bit,
                     remote, error and CAN FD frames are skipped, a malformed
                     line is reported once with its line number and skipped
   --speed X         replay X times as fast
   --loop            start the log again after its end
-  --duration S      with --write: seconds of stream to write
+  --duration S      with --write or --can-out: seconds of stream
 
 Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
   --can [PLUGIN:]IFACE
@@ -249,7 +277,8 @@ Bridges from a real CAN adapter (29-bit frames relayed as they arrive):
 Link loss:
   --silent-after S  S seconds after streaming began, fall silent once (nothing
                     is sent or answered); the next "AT ST1" brings it back
-  --silence-for D   stay silent at least D seconds, ignoring "AT ST1" (default 0)
+  --silence-for D   stay silent at least D seconds, ignoring "AT ST1" (default 0);
+                    with --can-out the frames return after D seconds
 
 Faults and observation:
   --noise N         N random bytes of line noise after every record (the

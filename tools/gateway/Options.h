@@ -10,9 +10,9 @@
 namespace dashvell {
 
 struct GatewayOptions {
-  enum class Output { kNone, kPty, kDevice, kWrite };
+  enum class Output { kNone, kPty, kDevice, kWrite, kCanOut };
   Output output = Output::kNone;
-  std::string path;  // the link, the device or the capture file
+  std::string path;  // the link, the device, the capture file or the CAN interface
   std::optional<std::string> replay;
   std::optional<BusSource> bridge;  // a bridge from a real CAN adapter
   double speed = 1;
@@ -29,6 +29,9 @@ struct GatewayOptions {
 };
 
 inline constexpr double kMaxRecordsPerSecond = 576;  // 115200 baud / 10 bits / 20 bytes
+// What --rate may ask of the drive on a CAN bus: about what a 1 Mbit/s bus
+// carries at full load in extended frames.
+inline constexpr double kMaxCanFramesPerSecond = 8000;
 
 // Parses argv; on a usage error returns nothing and sets error to one line.
 std::optional<GatewayOptions> ParseGatewayOptions(const std::vector<std::string>& args,

@@ -1,11 +1,11 @@
 // dashvell-gateway: plays the J1939-to-serial gateway on this machine, on a
 // pseudo-terminal, a real serial port or into a capture file, with frames of
-// its built-in drive, of a candump log or of a real CAN adapter.
+// its built-in drive, of a candump log or of a real CAN adapter; or puts the
+// drive's or the log's frames on a CAN bus itself.
 #include <poll.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,8 +19,10 @@
 
 #include "bus/BusSource.h"
 #include "bus/CandumpReplay.h"
+#include "bus/QtCanAdapter.h"
 #include "core/GatewayProtocol.h"
 #include "tools/gateway/Bridge.h"
+#include "tools/gateway/CanOutSession.h"
 #include "tools/gateway/FrameSource.h"
 #include "tools/gateway/GatewaySession.h"
 #include "tools/gateway/LoopWait.h"
@@ -132,6 +134,111 @@ int WriteBridgeCapture(const GatewayOptions& o, GatewaySession& session, Bridge&
     if (session.SourceEnded()) break;
   }
   return FinishCapture(out, o, session);
+}
+
+// The frames on a CAN bus: from the moment the bus first takes frames until
+// --duration has passed, the replay has ended or a signal came. A bus that
+// cannot be opened, or goes away, is reported once and opened again every
+// second; the drive runs on meanwhile and what falls due then is lost.
+int SendOnBus(const GatewayOptions& o, CanOutSession& session) {
+  BusSource where;
+  where.kind = BusKind::kQtCanBus;
+  where.address = o.path;
+  const std::unique_ptr<BusAdapter> bus = MakeBusAdapter(where);
+  bool woken = false;
+  bus->SetWakeUp([&woken] { woken = true; });
+  LoopWait waiter(true);
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  std::optional<Clock::time_point> start;  // the source's time 0
+  std::optional<Clock::time_point> lastTry;
+  bool open = false;
+  bool reportedLoss = false;
+  size_t sent = 0;
+  size_t refused = 0;
+  std::vector<CanFrame> frames;
+  auto put = [&](const CanFrame& f) {
+    if (bus->Send(f)) {
+      ++sent;
+    } else {
+      ++refused;
+    }
+  };
+  while (!gStop) {
+    const Clock::time_point now = Clock::now();
+    if (!open && (!lastTry || now - *lastTry >= std::chrono::seconds(1))) {
+      lastTry = now;
+      const OpenResult opened = bus->Open();
+      open = opened.ok();
+      if (!open && !reportedLoss) {
+        std::cerr << "dashvell-gateway: " << opened.error;
+        if (opened.status == OpenStatus::kNever) {
+          std::cerr << "\n";
+          return 1;
+        }
+        std::cerr << "; trying again every second\n";
+        reportedLoss = true;
+      }
+    }
+    const bool ready = open && !bus->Connecting();
+    if (ready && !start) {
+      start = now;
+      std::cerr << "dashvell-gateway: sending on " << bus->Name() << "\n";
+    } else if (ready && reportedLoss) {
+      std::cerr << "dashvell-gateway: the " << bus->Name() << " is back\n";
+    }
+    if (ready) reportedLoss = false;
+    if (start) {
+      const double t = seconds(now - *start);
+      if (o.duration && t >= *o.duration) break;
+      const bool wasSilent = session.Silent();
+      frames.clear();
+      session.Tick(t, frames);
+      if (session.Silent() != wasSilent) {
+        std::cerr << (session.Silent() ? "dashvell-gateway: link lost (silent)\n"
+                                       : "dashvell-gateway: link back\n");
+      }
+      // Not open, the frames due are lost: the truck runs on.
+      if (ready) {
+        for (const CanFrame& f : frames) put(f);
+      }
+      if (session.Ended()) {
+        std::cerr << "dashvell-gateway: the replay has ended\n";
+        break;
+      }
+    }
+    pollfd none{-1, 0, 0};
+    waiter.Wait({&none, 1}, 5);
+    if (!open || !woken) continue;
+    woken = false;
+    frames.clear();
+    const ReadOutcome r = bus->Read(frames);
+    for (const CanFrame& f : frames) {
+      if (!start) break;
+      if (const std::optional<CanFrame> answer = session.Receive(f, seconds(Clock::now() - *start)))
+        put(*answer);
+    }
+    if (r.status != ReadStatus::kOk) {
+      bus->Close();
+      open = false;
+      lastTry = Clock::now();
+      if (!reportedLoss) {
+        std::cerr << "dashvell-gateway: the " << bus->Name()
+                  << " went away; opening it again every second\n";
+        reportedLoss = true;
+      }
+    }
+  }
+  // The device writes on the event loop: let it send the last frames.
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(100);
+  while (open && Clock::now() < end) {
+    pollfd none{-1, 0, 0};
+    waiter.Wait({&none, 1}, 10);
+  }
+  std::cerr << "dashvell-gateway: sent " << sent << " frames";
+  if (refused > 0) std::cerr << "; the bus took " << refused << " others not";
+  std::cerr << "\n";
+  return 0;
 }
 
 // bridge: the session's source when it is one, else null.
@@ -265,14 +372,22 @@ int main(int argc, char** argv) {
   // A Qt SerialBus adapter needs Qt's event loop, which the gateway's own
   // loop then runs while it waits; nothing else here uses Qt.
   std::unique_ptr<QCoreApplication> qt;
-  if (o->bridge && o->bridge->kind == BusKind::kQtCanBus) {
+  const bool canOut = o->output == GatewayOptions::Output::kCanOut;
+  if (canOut || (o->bridge && o->bridge->kind == BusKind::kQtCanBus)) {
     qt = std::make_unique<QCoreApplication>(argc, argv);
     // Qt takes the system's locale; the records, replies and candump lines
     // are written with the C library's number formats.
     std::setlocale(LC_NUMERIC, "C");
-    // The plugins' chatter ("client connected") is no part of the bridge's
-    // report; their warnings still are.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus.*.info=false"));
+    QuietCanPluginChatter();
+  }
+  if (canOut) {
+    std::unique_ptr<FrameSource> drive = MakeSource(*o);
+    if (!drive) return 1;
+    SessionOptions so;
+    so.silentAfter = o->silentAfter;
+    so.silenceFor = o->silenceFor;
+    CanOutSession session(std::move(drive), so);
+    return SendOnBus(*o, session);
   }
   const bool capture = o->output == GatewayOptions::Output::kWrite;
   Bridge* bridge = nullptr;

@@ -140,7 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"MissingSlcanDevice", "--write x --slcan DIR/no-tty", 1, "cannot open"},
         BadArgs{"MissingCandumpFile", "--write x --candump DIR/none.log", 1, "cannot read"},
         BadArgs{"NoSuchCanInterface", "--write x --can nosuch0", 1,
-                "cannot use CAN interface nosuch0"}),
+                "cannot use CAN interface nosuch0"},
+        BadArgs{"CanOutAndAPty", "--can-out virtualcan:can0 --pty a", 2, "exactly one of"},
+        BadArgs{"CanOutFromABridge", "--can-out virtualcan:can0 --candump -", 2, "not a bridge"},
+        BadArgs{"CanOutAboveAFullBus", "--can-out virtualcan:can0 --rate 8001", 2, "at most 8000"},
+        BadArgs{"NoiseOnABus", "--can-out virtualcan:can0 --noise 4", 2, "belong to a serial line"},
+        BadArgs{"SilenceWithoutEndOnABus", "--can-out virtualcan:can0 --silent-after 3", 2,
+                "needs --silence-for"},
+        BadArgs{"NoSuchCanPlugin", "--can-out nosuch:can0", 1, "Qt has no CAN plugin"}),
     RowName());
 
 TEST_F(GatewayTool, ALinkToARealDeviceIsNeitherReplacedNorRemoved) {
