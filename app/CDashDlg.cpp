@@ -67,8 +67,9 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
       dashboard_(
           services_, *this, *this, [this](const std::function<void()>& h) { Guarded(h); },
           [this](ConnectionChoice& choice) { return RunConnectionDialog(choice); }),
-      trendsHost_(TrendSources{dashboard_.trends().source(), dashboard_.trends().clock()}, this) {
+      trendsHost_(ShownTrends(), this) {
   controls_.controls[kIdcSerialComm] = &dashboard_.serialControl();
+  dashboard_.SetOnTrendsChanged([this] { trendsHost_.SetSources(ShownTrends()); });
   setWindowTitle(QString::fromLatin1(kDashCaption));
   // A window of its own with a title bar, the window menu and a minimize
   // box; fixed in size.
@@ -126,6 +127,7 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
 }
 
 CDashDlg::~CDashDlg() {
+  dashboard_.SetOnTrendsChanged({});
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
   troubleDlg_.reset();
   liveDlg_.reset();
@@ -498,6 +500,17 @@ QMenu* CDashDlg::BuildWindowMenu() {
   add(QString::fromLatin1(kOpenRecordingMenuText), kIdmOpenRecording, true);
   if (playing) add(QString::fromLatin1(kCloseRecordingMenuText), kIdmCloseRecording, true);
   return menu;
+}
+
+TrendSources CDashDlg::ShownTrends() {
+  RecordingTrends* recording = dashboard_.recordingTrends();
+  if (!recording) return {dashboard_.trends().source(), dashboard_.trends().clock()};
+  return {*recording, recording->clock(),
+          [this] {
+            const RecordingPlayback* p = dashboard_.playback();
+            return p ? trends::TrendMs(p->player().PositionUs() / 1000) : 0;
+          },
+          [recording] { return recording->Note(); }};
 }
 
 void CDashDlg::OpenTrends(std::string_view plottableId) {

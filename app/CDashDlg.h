@@ -164,6 +164,9 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void ToggleRecording();
   void ChooseRecording();
   void PlaceTimeline();
+  // What the Trends window shows: the open recording's trends with its play
+  // position, else the live ones.
+  TrendSources ShownTrends();
   void UpdateTitle();
 
   DashServices services_;

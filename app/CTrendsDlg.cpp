@@ -62,9 +62,9 @@ CTrendsDlg::CTrendsDlg(const TrendSources& sources, QWidget* parent)
   setModal(false);
 
   plot_->SetSpan(kDefaultSpan);
-  wall_ = src_.clock.Base();
+  wall_ = src_->clock.Base();
   plot_->SetWallClock(wall_);
-  plot_->SetNow(src_.clock.Now());
+  plot_->SetNow(src_->clock.Now());
   connect(plot_, &TrendPlot::viewChanged, this, [this] {
     UpdateControls();
     UpdateFigures();
@@ -100,7 +100,7 @@ CTrendsDlg::CTrendsDlg(const TrendSources& sources, QWidget* parent)
 }
 
 CTrendsDlg::~CTrendsDlg() {
-  for (const Shown& s : shown_) src_.source.Close(s.what.id);
+  for (const Shown& s : shown_) src_->source.Close(s.what.id);
 }
 
 QLayout* CTrendsDlg::BuildToolbar() {
@@ -213,8 +213,8 @@ QString CTrendsDlg::TraceTitle(const Plottable& p) const {
 }
 
 void CTrendsDlg::RefreshPlottables() {
-  listRevision_ = src_.source.ListRevision();
-  catalogue_ = src_.source.Plottables();
+  listRevision_ = src_->source.ListRevision();
+  catalogue_ = src_->source.Plottables();
   const QSignalBlocker quiet(plottables_);
   const int row = plottables_->currentRow();
   plottables_->clear();
@@ -281,7 +281,7 @@ bool CTrendsDlg::AddTrace(std::string_view id) {
                          [&](const Plottable& p) { return p.id == id; });
     if (known == catalogue_.end()) return false;
   }
-  const trends::TraceBuffer* samples = src_.source.Open(id);
+  const trends::TraceBuffer* samples = src_->source.Open(id);
   if (!samples) return false;
   shown_.push_back({*known, samples, FreeColour()});
   PushTraces();
@@ -289,9 +289,21 @@ bool CTrendsDlg::AddTrace(std::string_view id) {
   return true;
 }
 
+void CTrendsDlg::SetSources(const TrendSources& sources) {
+  trends::TrendViewState state = ViewState();
+  while (!shown_.empty()) RemoveTrace(int(shown_.size()) - 1);
+  src_.emplace(sources);
+  // Another source's list, whatever its revision says.
+  listRevision_ = src_->source.ListRevision() + 1;
+  state.spanMs = plot_->span();
+  plot_->SetPaused(false);
+  RestoreViewState(state);
+  Tick();
+}
+
 void CTrendsDlg::RemoveTrace(int index) {
   if (index < 0 || size_t(index) >= shown_.size()) return;
-  src_.source.Close(shown_[size_t(index)].what.id);
+  src_->source.Close(shown_[size_t(index)].what.id);
   shown_.erase(shown_.begin() + index);
   PushTraces();
 }
@@ -345,9 +357,20 @@ void CTrendsDlg::UpdateFigures() {
     SetCell(table_, r, kMean, figure(s.Mean()));
   }
   QString status;
-  if (cursor) {
+  const std::string note = src_->note ? src_->note() : std::string();
+  if (!note.empty()) {
+    status = Text(note);
+  } else if (cursor) {
     status = tr("Cursor at %1")
                  .arg(Text(trends::TimeOfDayText(trends::LocalAt(wall_.EpochAt(*cursor)), true)));
+  } else if (plot_->playPosition() && plot_->paused()) {
+    status =
+        tr("Paused: drag the plot to move through the recording, or press Pause to follow "
+           "the play position again.");
+  } else if (plot_->playPosition()) {
+    status =
+        tr("The recording, the red line at its play position. The mouse wheel or the span "
+           "buttons change the span.");
   } else if (plot_->paused()) {
     status =
         tr("Paused: drag the plot to move through the last hour, or press Pause to follow "
@@ -387,12 +410,13 @@ QPushButton* CTrendsDlg::spanButton(TrendMs span) const {
 void CTrendsDlg::Tick() {
   // A live view moves a device pixel a tick, whatever the plot's width now.
   if (timer_->interval() != plot_->TickMs()) timer_->setInterval(plot_->TickMs());
-  if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
+  if (src_->source.ListRevision() != listRevision_) RefreshPlottables();
   // One reading of the wall clock for the plot, the status line and the
   // export: two readings may stand a millisecond apart.
-  wall_ = src_.clock.Base();
+  wall_ = src_->clock.Base();
   plot_->SetWallClock(wall_);
-  plot_->SetNow(src_.clock.Now());
+  plot_->SetNow(src_->clock.Now());
+  plot_->SetPlayPosition(src_->playPosition ? std::optional(src_->playPosition()) : std::nullopt);
   UpdateFigures();
 }
 
@@ -416,7 +440,7 @@ trends::TrendViewState CTrendsDlg::ViewState() const {
 void CTrendsDlg::RestoreViewState(const trends::TrendViewState& state) {
   while (!shown_.empty()) RemoveTrace(int(shown_.size()) - 1);
   waiting_.clear();
-  if (src_.source.ListRevision() != listRevision_) RefreshPlottables();
+  if (src_->source.ListRevision() != listRevision_) RefreshPlottables();
   for (const std::string& id : state.traceIds) {
     if (Known(id)) {
       AddTrace(id);

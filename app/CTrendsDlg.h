@@ -3,10 +3,13 @@
 // from. Non-modal: the dashboard runs on behind it. It knows the values only
 // through a TrendSource (the plottables and the samples kept for each) and
 // the time through a TrendClock; while shown, a timer of its own moves a
-// live view as often as it moves by a pixel.
+// live view as often as it moves by a pixel. While a recording plays it is
+// given the recording's trends instead, with the play position to draw.
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +29,16 @@ class QTimer;
 
 namespace dashvell {
 
-// What the window reads; both live as long as the window.
+// What the window reads; both live as long as the window shows them.
 struct TrendSources {
   trends::TrendSource& source;
   trends::TrendClock& clock;
+  // A recording shown in place of the live trends: its play position on the
+  // clock's time (the plot draws it and keeps it in view), and what the
+  // status line says of the recording's trends (that they are being read).
+  // Both empty for the live trends.
+  std::function<trends::TrendMs()> playPosition = {};
+  std::function<std::string()> note = {};
 };
 
 inline constexpr const char* kTrendsTitle = "Trends - Dashvell";
@@ -43,6 +52,10 @@ class CTrendsDlg : public QDialog {
   // for an id the source does not know or when eight traces are shown; an
   // id already shown stays as it is and is selected.
   bool AddTrace(std::string_view id);
+  // Shows other trends (a recording's, or the live ones again): the same
+  // traces by id, each read from the new source; one it does not know waits
+  // there as a restored one does. The span and the layout stay.
+  void SetSources(const TrendSources& sources);
   void RemoveTrace(int index);
   std::vector<std::string> TraceIds() const;
   // Reads the source's plottables again (new signals appeared), and plots
@@ -105,7 +118,7 @@ class CTrendsDlg : public QDialog {
   QColor FreeColour() const;
   QString TraceTitle(const trends::Plottable& p) const;
 
-  TrendSources src_;
+  std::optional<TrendSources> src_;  // always set
   std::vector<trends::Plottable> catalogue_;
   std::vector<Shown> shown_;
   trends::WallClockBase wall_;        // as the plot has it

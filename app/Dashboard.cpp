@@ -278,6 +278,9 @@ bool Dashboard::OpenRecording(const std::string& path) {
     return false;
   }
   StopRecording();
+  // The trends of a recording open until now go once the window has let go
+  // of them (at the end of this scope, after it is told).
+  const std::unique_ptr<RecordingTrends> oldTrends = std::move(recordingTrends_);
   if (playback_) {
     // One recording in place of another: the live source stays closed.
     playback_.reset();
@@ -299,12 +302,29 @@ bool Dashboard::OpenRecording(const std::string& path) {
   dispatch_.Restart();
   linkWindow_.EnableConnect(false);
   linkWindow_.EnableDisconnect(false);
+  // The live trends stop at a gap before the recording's first frames go
+  // in; the recording's trends are read on their own.
+  if (trends_.Taking()) {
+    trends_.PushGapAll(counter_->Now());
+    trends_.SetTaking(false);
+  }
   playback_ = RecordingPlayback::Open(*info, dispatch_, *counter_, error);
   if (!playback_) {
+    TakeLiveTrends();
     linkWindow_.ShowWarningBox(error);
     ReopenLiveSource();
     return false;
   }
+  std::vector<std::string> liveIds;
+  for (const trends::Plottable& p : trends_.store().Plottables()) {
+    if (p.id.starts_with(kLiveTrendPrefix)) liveIds.push_back(p.id);
+  }
+  std::vector<std::filesystem::path> dbcFiles;
+  for (const live::DbcFile& f : liveData_.DbcFiles()) dbcFiles.push_back(f.path);
+  recordingTrends_ =
+      std::make_unique<RecordingTrends>(*info, state_, std::move(dbcFiles), std::move(liveIds));
+  recordingTrends_->Start();
+  if (onTrendsChanged_) onTrendsChanged_();
   playback_->SetOnJump([this] {
     refresh_.RunSettledCycle();
     dashWindow_.PushDataToControls();
@@ -315,8 +335,15 @@ bool Dashboard::OpenRecording(const std::string& path) {
   return true;
 }
 
+void Dashboard::TakeLiveTrends() {
+  trends_.SetTaking(true);
+  if (onTrendsChanged_) onTrendsChanged_();
+}
+
 void Dashboard::CloseRecording() {
   if (!playback_) return;
+  const std::unique_ptr<RecordingTrends> oldTrends = std::move(recordingTrends_);
+  TakeLiveTrends();
   playback_.reset();
   sourceTime_.Unfollow();
   dispatch_.Restart();

@@ -20,6 +20,7 @@
 #include "app/ConnectionChoice.h"
 #include "app/LiveTrends.h"
 #include "app/RecordingPlayback.h"
+#include "app/RecordingTrends.h"
 #include "app/SourceTime.h"
 #include "bus/CandumpRecorder.h"
 #include "core/FrameDispatch.h"
@@ -126,6 +127,15 @@ class Dashboard {
   // Back to the live source.
   void CloseRecording();
   RecordingPlayback* playback() const { return playback_.get(); }
+  // The open recording's own trends (null when none is open): built from
+  // all its frames when it opens, shown by the Trends window in place of the
+  // live ones, which take no samples meanwhile (the live source is closed:
+  // a gap in them). `onTrendsChanged` is called when these come or go,
+  // before the old ones are destroyed, so the window lets go of them first.
+  RecordingTrends* recordingTrends() const { return recordingTrends_.get(); }
+  void SetOnTrendsChanged(std::function<void()> onTrendsChanged) {
+    onTrendsChanged_ = std::move(onTrendsChanged);
+  }
   // The counter and clock the windows show times by: the recording's while
   // one plays.
   SourceTime& sourceTime() { return sourceTime_; }
@@ -178,6 +188,8 @@ class Dashboard {
   // The live source again after a playback: as it was before, or, when
   // none was opened yet (--open), as the command line or the settings name.
   void ReopenLiveSource();
+  // The live trends take samples again and the windows show them.
+  void TakeLiveTrends();
   void SaveSettings();
   uint32_t NodeIdentity();
 
@@ -212,6 +224,9 @@ class Dashboard {
   bool recordFailureTold_ = false;
   SourceTime sourceTime_;
   std::unique_ptr<RecordingPlayback> playback_;
+  // Declared after the playback: destroyed first, stopping its thread.
+  std::unique_ptr<RecordingTrends> recordingTrends_;
+  std::function<void()> onTrendsChanged_;
   bool liveOpened_ = false;
   SelfTest selfTest_;
   DashPanel panel_;

@@ -28,8 +28,13 @@ class SourceTime {
   // as its date when it is one (after 2001; candump -t z stamps are not).
   void Follow(std::function<uint32_t()> positionMs, std::optional<uint64_t> firstFrameUs) {
     position_ = std::move(positionMs);
+    startUs_ = DateOf(firstFrameUs);
+  }
+  // A first frame's stamp when it is a date (after 2001: candump -t z
+  // stamps, which count from the capture's start, are not), else nothing.
+  static std::optional<uint64_t> DateOf(std::optional<uint64_t> firstFrameUs) {
     constexpr uint64_t kDatesFromUs = 1'000'000'000ull * 1'000'000;  // 2001-09-09
-    startUs_ = firstFrameUs && *firstFrameUs >= kDatesFromUs ? firstFrameUs : std::nullopt;
+    return firstFrameUs && *firstFrameUs >= kDatesFromUs ? firstFrameUs : std::nullopt;
   }
   // Back to the system's time.
   void Unfollow() {

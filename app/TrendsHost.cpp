@@ -22,7 +22,7 @@ TrendsHost::~TrendsHost() {
 
 CTrendsDlg& TrendsHost::Window() {
   if (!dlg_) {
-    dlg_ = std::make_unique<CTrendsDlg>(sources_, parent_);
+    dlg_ = std::make_unique<CTrendsDlg>(*sources_, parent_);
     dlg_->RestoreViewState(ReadTrendWindow(AppSettings()).view);
     dlg_->installEventFilter(this);
   }
@@ -42,6 +42,11 @@ void TrendsHost::Open(std::string_view id) {
   w.show();
   w.raise();
   w.activateWindow();
+}
+
+void TrendsHost::SetSources(const TrendSources& sources) {
+  sources_.emplace(sources);
+  if (dlg_) dlg_->SetSources(sources);
 }
 
 void TrendsHost::OpenIfLeftOpen() {

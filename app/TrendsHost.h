@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/CTrendsDlg.h"
@@ -28,6 +29,9 @@ class TrendsHost : public QObject {
   void Open(std::string_view id = {});
   // At the start: opens the window when it was open when the last run ended.
   void OpenIfLeftOpen();
+  // Shows other trends from now on (a recording's, or the live ones again),
+  // in the window when it is made already.
+  void SetSources(const TrendSources& sources);
   // The window; null until it was first opened.
   CTrendsDlg* window() const { return dlg_.get(); }
 
@@ -38,7 +42,7 @@ class TrendsHost : public QObject {
   CTrendsDlg& Window();
   void Save(bool open);
 
-  TrendSources sources_;
+  std::optional<TrendSources> sources_;  // always set
   QWidget* parent_;
   std::unique_ptr<CTrendsDlg> dlg_;
 };

@@ -38,11 +38,20 @@ class TrendFeed {
 
   size_t Add(const Plottable& p) { return store_.Add(p); }
   void Push(size_t index, uint32_t nowMs, double value) {
-    store_.Push(index, TimeOf(nowMs), value);
+    if (taking_) store_.Push(index, TimeOf(nowMs), value);
   }
-  void PushGap(size_t index, uint32_t nowMs) { store_.PushGap(index, TimeOf(nowMs)); }
+  void PushGap(size_t index, uint32_t nowMs) {
+    if (taking_) store_.PushGap(index, TimeOf(nowMs));
+  }
   // Every plottable: a gap (the link was lost, the port closed).
-  void PushGapAll(uint32_t nowMs) { store_.PushGapAll(TimeOf(nowMs)); }
+  void PushGapAll(uint32_t nowMs) {
+    if (taking_) store_.PushGapAll(TimeOf(nowMs));
+  }
+  // Off, pushes are dropped (plottables are still added): while a recording
+  // plays, the dispatch carries its frames on the recording's time, and
+  // their samples belong to the recording's own trends, not to these.
+  void SetTaking(bool taking) { taking_ = taking; }
+  bool Taking() const { return taking_; }
 
   // A counter reading as the trends' time.
   TrendMs TimeOf(uint32_t nowMs) { return Unwrap(nowMs, clock_.Now()); }
@@ -56,6 +65,7 @@ class TrendFeed {
  private:
   TrendClock& clock_;
   TrendStore store_;
+  bool taking_ = true;
 };
 
 }  // namespace dashvell::trends

@@ -37,6 +37,8 @@ const QColor kFrame(80, 80, 80);
 const QColor kGrid(38, 38, 38);
 const QColor kLabel(190, 190, 190);
 const QColor kCursor(220, 220, 220);
+// A recording's play position: red, as no trace is.
+const QColor kPlayPosition(230, 40, 40);
 const QColor kBox(0, 0, 0, 200);
 
 QString AxisLabel(double v, int decimals) {
@@ -99,10 +101,23 @@ void TrendPlot::SetWallClock(const trends::WallClockBase& base) {
   wall_ = base;
 }
 
+void TrendPlot::SetPlayPosition(std::optional<TrendMs> at) {
+  if (at == play_) return;
+  play_ = at;
+  if (!paused_) prepared_ = false;
+  update();
+  if (cursorX_ && !paused_) emit cursorMoved();
+}
+
+TrendMs TrendPlot::FollowedEdge() const {
+  if (!play_) return now_;
+  return std::min(now_, std::max(*play_ + span_ / 2, OldestKept() + span_));
+}
+
 void TrendPlot::SetPaused(bool paused) {
   if (paused == paused_) return;
+  right_ = FollowedEdge();
   paused_ = paused;
-  right_ = now_;
   prepared_ = false;
   update();
   emit viewChanged();
@@ -280,6 +295,7 @@ void TrendPlot::paintEvent(QPaintEvent* event) {
     QPainter fp(&frame_);
     fp.setClipRect(dirty);
     PaintLegends(fp);
+    PaintPlayPosition(fp);
     PaintCursor(fp);
   }
   // Opaque: a copy, not a blend.
@@ -493,6 +509,14 @@ QRect TrendPlot::CursorRect(std::optional<int> x) const {
   // The box, and the line with its markers.
   const QRect area = PlotArea();
   return CursorBox(*x).united(QRect(*x - 5, area.top(), 11, area.height() + 1));
+}
+
+void TrendPlot::PaintPlayPosition(QPainter& p) const {
+  if (!play_ || *play_ < LeftEdge() || *play_ > RightEdge()) return;
+  const QRect area = PlotArea();
+  const double x = XAtTime(*play_) + 0.5 / p.device()->devicePixelRatioF();
+  p.setPen(QPen(kPlayPosition, 2));
+  p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom() + 1));
 }
 
 void TrendPlot::PaintCursor(QPainter& p) const {

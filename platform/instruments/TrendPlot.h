@@ -5,7 +5,8 @@
 // sample is lost at any width, and held values draw as steps. Live, the
 // right edge is now; paused, the view stays where it is while data keeps
 // arriving, and a drag moves it through everything kept. A cursor follows
-// the mouse and shows the time and every trace's value there.
+// the mouse and shows the time and every trace's value there. A recording's
+// play position is a red line, and a view that is not paused follows it.
 //
 // Caching: the background, lane frames, value grid and value axes are one
 // layer, built again only when the size, the device pixel ratio, the layout
@@ -76,7 +77,13 @@ class TrendPlot : public QWidget {
   bool paused() const { return paused_; }
   // Moves the right edge (pausing), held between the oldest sample kept and now.
   void ScrollTo(trends::TrendMs right);
-  trends::TrendMs RightEdge() const { return paused_ ? right_ : now_; }
+  // A recording's play position, drawn as a vertical line; none live. With
+  // one, "now" is the recording's end and a view that is not paused keeps
+  // the play position in its middle (from the recording's start to its
+  // end), so what comes next shows beside what was.
+  void SetPlayPosition(std::optional<trends::TrendMs> at);
+  std::optional<trends::TrendMs> playPosition() const { return play_; }
+  trends::TrendMs RightEdge() const { return paused_ ? right_ : FollowedEdge(); }
   trends::TrendMs LeftEdge() const { return RightEdge() - span_; }
   // How often a live view moves by a pixel: the window's tick.
   int TickMs() const;
@@ -136,6 +143,9 @@ class TrendPlot : public QWidget {
   void PaintTraces(const QRect& dirty);
   void PaintLegends(QPainter& p) const;
   void PaintCursor(QPainter& p) const;
+  void PaintPlayPosition(QPainter& p) const;
+  // Where a view that is not paused ends: now, or around the play position.
+  trends::TrendMs FollowedEdge() const;
   QRect CursorBox(int x) const;
   QRect CursorRect(std::optional<int> x) const;
   int AxisIndexOf(int trace) const;
@@ -152,6 +162,7 @@ class TrendPlot : public QWidget {
   trends::TrendMs span_ = 60'000;
   trends::TrendMs now_ = 0;
   trends::TrendMs right_ = 0;  // while paused
+  std::optional<trends::TrendMs> play_;
   bool paused_ = false;
   trends::WallClockBase wall_;
 

@@ -135,6 +135,53 @@ TEST(TrendPlot, PausedTheViewHoldsWhileDataArrives) {
   EXPECT_EQ(f.plot.RightEdge(), kHour + 5000);
 }
 
+// A recording's play position: "now" is the recording's end, and a view
+// that is not paused keeps the position in its middle, from the start to
+// the end; the position is a red line at its column. An hour from 0 and a
+// minute's span over 800 columns: the view's last column holds its right
+// edge R, its first is floor(R x 800 / 60,000) - 799, and the position's x
+// is 50 + floor(position x 800 / 60,000) - that.
+struct PlayRow : NamedRow {
+  TrendMs position;
+  TrendMs right;  // the view's right edge
+  int x;          // the line's
+};
+
+class TrendPlotPlay : public ::testing::TestWithParam<PlayRow> {};
+
+bool IsPlayLine(QRgb c) {
+  return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+TEST_P(TrendPlotPlay, TheViewKeepsThePlayPositionInSightAndDrawsIt) {
+  const PlayRow& row = GetParam();
+  Fixture f([](TrendMs) { return 10.0; });
+  f.plot.SetSpan(60'000);
+  f.plot.SetPlayPosition(row.position);
+  EXPECT_EQ(f.plot.RightEdge(), row.right);
+  const QImage img = f.Image();
+  EXPECT_TRUE(IsPlayLine(img.pixel(row.x, 120))) << "the line at x " << row.x;
+  for (int x : {row.x - 8, row.x + 8}) EXPECT_FALSE(IsPlayLine(img.pixel(x, 120))) << x;
+  // Paused, the view stays while the position moves on, and the line with it.
+  f.plot.SetPaused(true);
+  f.plot.SetPlayPosition(row.position + 1500);
+  EXPECT_EQ(f.plot.RightEdge(), row.right);
+  // 1.5 s is 20 columns further.
+  EXPECT_TRUE(IsPlayLine(f.Image().pixel(row.x + 20, 120)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TrendPlotPlay,
+    ::testing::Values(
+        // max(15,000 + 30,000, 0 + 60,000): the first minute; column 200 of 1 to 800.
+        PlayRow{{"NearTheStartTheViewStartsAtTheRecordingsStart"}, 15'000, 60'000, 249},
+        // 1,830,000: columns 23,601 to 24,400; the position's is 24,000.
+        PlayRow{{"InTheMiddleThePositionIsMidView"}, 1'800'000, 1'830'000, 449},
+        // 3,610,000 held at the end, 3,599,999: columns 47,200 to 47,999;
+        // the position's is 47,733.
+        PlayRow{{"NearTheEndTheViewEndsAtTheRecordingsEnd"}, 3'580'000, kHour - 1, 583}),
+    RowName());
+
 // At a device pixel ratio of 2 (QT_SCALE_FACTOR=2, as ctest runs this case)
 // a column is half a logical pixel: the spike is one device pixel wide, and
 // a flat line two device pixels (one logical pixel) high, all opaque.
