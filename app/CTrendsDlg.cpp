@@ -301,6 +301,14 @@ void CTrendsDlg::SetSources(const TrendSources& sources) {
   Tick();
 }
 
+void CTrendsDlg::KeepWaiting(std::string_view id) {
+  const std::vector<std::string> shown = TraceIds();
+  if (std::find(shown.begin(), shown.end(), id) != shown.end() ||
+      std::find(waiting_.begin(), waiting_.end(), id) != waiting_.end())
+    return;
+  waiting_.emplace_back(id);
+}
+
 void CTrendsDlg::RemoveTrace(int index) {
   if (index < 0 || size_t(index) >= shown_.size()) return;
   src_->source.Close(shown_[size_t(index)].what.id);

@@ -69,6 +69,10 @@ class CTrendsDlg : public QDialog {
   trends::TrendViewState ViewState() const;
   void RestoreViewState(const trends::TrendViewState& state);
   const std::vector<std::string>& waitingIds() const { return waiting_; }
+  // Keeps `id` waiting as a restored trace does, when it is neither shown
+  // nor waiting yet: a value plotted that these trends do not have (a Live
+  // Data signal plotted while a recording is shown).
+  void KeepWaiting(std::string_view id);
 
   // Reads the clock, moves a live view, reads the list again when the
   // source's changed, and updates the figures: the timer's work, callable

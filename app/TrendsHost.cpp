@@ -35,9 +35,15 @@ void TrendsHost::Open(std::string_view id) {
     // Eight traces already: the value waits in the list for a free place.
     const QString wanted = QString::fromUtf8(id.data(), qsizetype(id.size()));
     QListWidget* list = w.plottableList();
+    bool listed = false;
     for (int r = 0; r < list->count(); ++r) {
-      if (list->item(r)->data(Qt::UserRole).toString() == wanted) list->setCurrentRow(r);
+      if (list->item(r)->data(Qt::UserRole).toString() != wanted) continue;
+      list->setCurrentRow(r);
+      listed = true;
     }
+    // Not among what the window shows now (a Live Data signal plotted while
+    // a recording is shown): it waits, and comes when the live trends do.
+    if (!listed) w.KeepWaiting(id);
   }
   w.show();
   w.raise();

@@ -25,7 +25,8 @@ class TrendsHost : public QObject {
   ~TrendsHost() override;
 
   // Opens the window, or raises it, and plots `id` when one is given; when
-  // eight traces are shown already, `id` is selected in the window's list.
+  // eight traces are shown already, `id` is selected in the window's list;
+  // one the trends shown do not have waits until they do.
   void Open(std::string_view id = {});
   // At the start: opens the window when it was open when the last run ended.
   void OpenIfLeftOpen();

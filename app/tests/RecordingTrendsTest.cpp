@@ -286,9 +286,17 @@ TEST_F(RecordingTrendsWindow, PlayAndSeekMoveTheLineAndCloseGivesTheLiveTrendsBa
   EXPECT_EQ(recorded->NewestTime(), kLastFrameMs);
   EXPECT_EQ(LiveTrace()->Pushed(), livePushed);
 
+  // A Live Data signal plotted meanwhile is not in the recording's trends:
+  // it waits, and is plotted with the live trends.
+  const std::string signal = dlg_->dashboard().liveTrends().Add({0xF004, 0, "EngineSpeed"});
+  dlg_->OpenTrends(signal);
+  EXPECT_EQ(w.TraceIds(), std::vector<std::string>{kEngineSpeedId});
+  EXPECT_EQ(w.waitingIds(), std::vector<std::string>{signal});
+
   // Closed: the window shows the live trace again, without the line, and the
   // live trends take samples again.
   dlg_->CloseRecording();
+  EXPECT_EQ(w.TraceIds(), (std::vector<std::string>{kEngineSpeedId, signal}));
   EXPECT_EQ(dlg_->dashboard().recordingTrends(), nullptr);
   EXPECT_EQ(Shown(), LiveTrace());
   EXPECT_EQ(w.plot()->playPosition(), std::nullopt);

@@ -2,7 +2,10 @@
 // window): a candump -L log (bench/run writes the generated drive, an hour at
 // 2,000 frames a second: 7.2 million frames, with --write), then
 //   open: the time from opening to the first frame in the dispatch, and to
-//     the whole index; what the process holds resident while it is open;
+//     the whole index; to the recording's trends read whole (the panel's
+//     values, on a thread of their own beside the index's, as the dashboard
+//     reads them at open) and what they hold; what the process holds
+//     resident while it is open;
 //   seek: 50 seeks to moments spread over the recording, in a shuffled
 //     order, each timed from the call to the dispatch standing at the target;
 //   record: the candump -L recorder's processor time for a minute of a bus
@@ -26,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/RecordingTrends.h"
 #include "bus/CandumpRecorder.h"
 #include "core/FrameDispatch.h"
 #include "core/VehicleState.h"
@@ -72,17 +76,29 @@ int OpenAndSeek(const std::string& path) {
   FrameDispatch dispatch(state);
   RecordingIndex index(*info);
   Player player(*info, dispatch, index);
+  RecordingTrends trends(*info, state, {}, {});
   index.Start();
+  trends.Start();
   if (!player.Open(error)) {
     std::fprintf(stderr, "bench_playback: %s\n", error.c_str());
     return 1;
   }
   const double firstFrameMs = MsSince(t0);
-  while (!index.Read().done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const double indexMs = MsSince(t0);
+  double indexMs = 0, trendsMs = 0;
+  while (!indexMs || !trendsMs) {
+    if (!indexMs && index.Read().done) indexMs = MsSince(t0);
+    if (!trendsMs && trends.Ready()) trendsMs = MsSince(t0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  size_t trendSamples = 0;
+  for (size_t i = 0; i < trends.store()->Count(); ++i)
+    trendSamples += trends.store()->Trace(i).Size();
   const RecordingIndex::Status s = index.Read();
   std::printf("open_first_frame_ms %.2f\n", firstFrameMs);
   std::printf("open_index_ms %.1f\n", indexMs);
+  std::printf("open_trends_ms %.1f\n", trendsMs);
+  std::printf("trends_samples %zu\n", trendSamples);
+  std::printf("trends_mb %.1f\n", double(trends.store()->MemoryBytes()) / 1e6);
   std::printf("open_frames %llu\n", static_cast<unsigned long long>(s.frames));
   std::printf("open_file_mb %.1f\n", double(info->bytes) / 1e6);
   std::printf("open_length_s %.1f\n", double(s.lengthUs) / 1e6);
