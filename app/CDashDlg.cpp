@@ -1,15 +1,25 @@
 #include "app/CDashDlg.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cassert>
 
 #include "app/AppIcon.h"
@@ -21,12 +31,29 @@
 #include "dash/ClockText.h"
 #include "dash/PanelTrends.h"
 #include "dash/ResourceIds.h"
+#include "playback/TimelineText.h"
 
 namespace dashvell {
 namespace {
 
 QString Latin1(const std::string& s) {
   return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// Where a recording goes unless the user says otherwise: the documents
+// folder, named by the local date and time it starts.
+QString DefaultRecordingPath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString name =
+      QDateTime::currentDateTime().toString(QStringLiteral("'dashvell-'yyyy-MM-dd-HHmmss'.log'"));
+  return QDir(folder).filePath(name);
+}
+
+// The one local file a drag carries, if it carries exactly one.
+QString DroppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+  const QUrl url = mime->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
 }  // namespace
@@ -69,6 +96,22 @@ CDashDlg::CDashDlg(DashServices services, QWidget* parent)
   connect(trendsKey, &QShortcut::activated, this, [this] { OpenTrends(); });
   auto* liveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
   connect(liveKey, &QShortcut::activated, this, [this] { OpenLiveData(); });
+  auto* recordKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+  connect(recordKey, &QShortcut::activated, this, [this] { ToggleRecording(); });
+  auto* openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(openKey, &QShortcut::activated, this, [this] { ChooseRecording(); });
+  setAcceptDrops(true);
+  chooseFile_ = [this](bool save, const QString& suggested) {
+    if (save) {
+      QDir().mkpath(QFileInfo(suggested).path());
+      return QFileDialog::getSaveFileName(this, tr("Record to"), suggested,
+                                          tr("candump logs (*.log);;All files (*)"));
+    }
+    return QFileDialog::getOpenFileName(
+        this, tr("Open Recording"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("Recordings (*.log *.txt *.bin *.cap);;All files (*)"));
+  };
 
   // A click on a lit DM1 lamp opens the Trouble Codes window at a controller
   // that feeds the lamp; the lamp itself goes on showing only its flag.
@@ -86,6 +129,7 @@ CDashDlg::~CDashDlg() {
   for (const auto& [qtId, id] : timerIds_) killTimer(qtId);
   troubleDlg_.reset();
   liveDlg_.reset();
+  timeline_.reset();
 }
 
 // One row per wrapper, in the members' declared order; the lamps are declared
@@ -199,6 +243,9 @@ void CDashDlg::OnInitDialog() {
   dashboard_.OpenConfiguredPort();
   // A CAN source shows the J1939 voltmeter, whatever the file says.
   radioValue_ = dashboard_.state().voltFromCan != 0 ? 0 : 1;
+  // --open: the timeline comes with the recording.
+  if (dashboard_.playback()) OpenRecording({});
+  UpdateTitle();
 
   // The DBC files of the command line, else those remembered.
   const std::string dbcProblem =
@@ -244,14 +291,15 @@ void CDashDlg::DoDataExchange(bool saveAndValidate) {
     if (box->text() != wanted) box->setText(wanted);
   };
   show(portBox_, dashboard_.SourceLabel());
-  // A CAN source has no voltage input of its own: only the J1939 voltmeter.
-  const bool adc = dashboard_.can() == nullptr;
+  // A CAN source or a recording has no voltage input of its own: only the
+  // J1939 voltmeter.
+  const bool adc = dashboard_.can() == nullptr && dashboard_.playback() == nullptr;
   if (radios_[1]->isEnabled() != adc) {
     radios_[1]->setEnabled(adc);
     radios_[1]->setToolTip(adc ? QString()
-                               : tr("A CAN adapter has no voltage input of its own: the "
-                                    "voltmeter shows the battery potential the truck sends "
-                                    "(J1939)."));
+                               : tr("A CAN adapter or a recording has no voltage input of its "
+                                    "own: the voltmeter shows the battery potential the truck "
+                                    "sends (J1939)."));
   }
   show(clockBox_, clockText_);
   if (radios_[0]->isChecked() == (radioValue_ == 0) &&
@@ -315,6 +363,18 @@ void CDashDlg::OnSysCommand(unsigned id) {
     OpenLiveData();
     return;
   }
+  if ((id & 0xFFF0) == kIdmRecord) {
+    ToggleRecording();
+    return;
+  }
+  if ((id & 0xFFF0) == kIdmOpenRecording) {
+    ChooseRecording();
+    return;
+  }
+  if ((id & 0xFFF0) == kIdmCloseRecording) {
+    CloseRecording();
+    return;
+  }
   switch (id & 0xFFF0) {
     case kScMinimize:
       showMinimized();
@@ -338,6 +398,7 @@ void CDashDlg::OnExit() {
 void CDashDlg::OnTimer(int id) {
   dashboard_.OnTimer(id);
   UpdateLampTips();
+  if (id == kHousekeepingTimerId) UpdateTitle();
 }
 
 void CDashDlg::UpdateLampTips() {
@@ -353,8 +414,8 @@ void CDashDlg::OpenTroubleCodes(int address) {
   if (!troubleDlg_) {
     troubleDlg_ = std::make_unique<CTroubleDlg>(
         TroubleSources{dashboard_.dispatch().Codes(), dashboard_.dispatch(), dashboard_.stream(),
-                       dashboard_.commands(), dashboard_.state(), *services_.counter,
-                       *services_.clock, &dashboard_.silentDevice(),
+                       dashboard_.commands(), dashboard_.state(), dashboard_.sourceTime().counter(),
+                       dashboard_.sourceTime().clock(), &dashboard_.silentDevice(),
                        [this] { return dashboard_.can(); }},
         this);
   }
@@ -367,7 +428,11 @@ void CDashDlg::OpenTroubleCodes(int address) {
 void CDashDlg::OpenLiveData() {
   if (!liveDlg_) {
     liveDlg_ = std::make_unique<CLiveDataDlg>(
-        LiveDataSources{dashboard_.liveData(), *services_.counter, services_.showWarning}, this);
+        LiveDataSources{dashboard_.liveData(), *services_.counter, services_.showWarning,
+                        [this](const LiveSignalKey& signal) {
+                          OpenTrends(dashboard_.liveTrends().Add(signal));
+                        }},
+        this);
   }
   liveDlg_->show();
   liveDlg_->raise();
@@ -426,6 +491,12 @@ QMenu* CDashDlg::BuildWindowMenu() {
   add(QString::fromLatin1(kTroubleCodesMenuText), kIdmTroubleCodes, true);
   add(QString::fromLatin1(kTrendsMenuText), kIdmTrends, true);
   add(QString::fromLatin1(kLiveDataMenuText), kIdmLiveData, true);
+  menu->addSeparator();
+  const bool playing = dashboard_.playback() != nullptr;
+  add(QString::fromLatin1(dashboard_.Recording() ? kStopRecordingMenuText : kRecordMenuText),
+      kIdmRecord, !playing);
+  add(QString::fromLatin1(kOpenRecordingMenuText), kIdmOpenRecording, true);
+  if (playing) add(QString::fromLatin1(kCloseRecordingMenuText), kIdmCloseRecording, true);
   return menu;
 }
 
@@ -464,6 +535,105 @@ void CDashDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = BuildContextMenu(event->pos());
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
+}
+
+void CDashDlg::ToggleRecording() {
+  if (dashboard_.Recording()) {
+    StopRecording();
+    return;
+  }
+  // A playback records nothing: its frames are a file already.
+  if (dashboard_.playback()) return;
+  const QString path = chooseFile_(true, DefaultRecordingPath());
+  if (!path.isEmpty()) StartRecordingTo(path.toStdString());
+}
+
+void CDashDlg::ChooseRecording() {
+  const QString path = chooseFile_(false, {});
+  if (!path.isEmpty()) OpenRecording(path.toStdString());
+}
+
+bool CDashDlg::StartRecordingTo(const std::string& path) {
+  const bool started = dashboard_.StartRecording(path);
+  UpdateTitle();
+  return started;
+}
+
+void CDashDlg::StopRecording() {
+  dashboard_.StopRecording();
+  UpdateTitle();
+}
+
+bool CDashDlg::OpenRecording(const std::string& path) {
+  // An empty path: the one the dashboard opened itself (--open).
+  if (!path.empty() && !dashboard_.OpenRecording(path)) return false;
+  if (!timeline_) {
+    timeline_ = std::make_unique<CTimelineDlg>([this] { return dashboard_.playback(); },
+                                               [this] { CloseRecording(); }, this);
+    // Placed once the panel stands where it will (with --open it is not
+    // shown yet).
+    if (isVisible()) {
+      PlaceTimeline();
+    } else {
+      QTimer::singleShot(0, this, [this] { PlaceTimeline(); });
+    }
+  }
+  timeline_->show();
+  timeline_->raise();
+  clockText_ = FormatClockText(dashboard_.sourceTime().clock().Now());
+  PushDataToControls();
+  UpdateTitle();
+  return true;
+}
+
+void CDashDlg::PlaceTimeline() {
+  // Beside the panel, never over it: below it where the screen has room,
+  // else above it; as wide as the panel, so the slider is long enough to
+  // find a moment in an hour.
+  timeline_->adjustSize();
+  timeline_->resize(std::max(timeline_->width(), width()), timeline_->height());
+  const QRect panel = frameGeometry();
+  const QRect room = screen()->availableGeometry();
+  const int height = timeline_->frameGeometry().height();
+  int top = panel.bottom() + 1;
+  if (top + height > room.bottom()) top = std::max(room.top(), panel.top() - height);
+  timeline_->move(panel.left(), top);
+}
+
+void CDashDlg::CloseRecording() {
+  dashboard_.CloseRecording();
+  if (timeline_) timeline_->hide();
+  clockText_ = FormatClockText(dashboard_.sourceTime().clock().Now());
+  radioValue_ = dashboard_.state().voltFromCan != 0 ? 0 : 1;
+  PushDataToControls();
+  UpdateTitle();
+}
+
+void CDashDlg::UpdateTitle() {
+  QString title = QString::fromLatin1(kDashCaption);
+  if (const RecordingPlayback* p = dashboard_.playback()) {
+    title = tr("%1 (playback) - %2")
+                .arg(QFileInfo(QString::fromStdString(p->info().path)).fileName(), title);
+  } else if (dashboard_.Recording()) {
+    const uint32_t seconds = (services_.counter->Now() - dashboard_.RecordingSinceMs()) / 1000;
+    title = tr("Recording %1, %2 - %3")
+                .arg(QString::fromStdString(ElapsedTime(seconds)),
+                     QString::fromStdString(SizeText(dashboard_.recorder()->Bytes())), title);
+  }
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+void CDashDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CDashDlg::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened after the drop has ended: a failure's box must not hold the
+  // drag's source waiting.
+  QTimer::singleShot(0, this, [this, path] { OpenRecording(path.toStdString()); });
 }
 
 void CDashDlg::keyPressEvent(QKeyEvent* event) {

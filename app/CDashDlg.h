@@ -19,6 +19,7 @@
 #include "app/CConnectionDlg.h"
 #include "app/CLiveDataDlg.h"
 #include "app/CPortDlg.h"
+#include "app/CTimelineDlg.h"
 #include "app/CTroubleDlg.h"
 #include "app/Dashboard.h"
 #include "app/TemplateControls.h"
@@ -109,6 +110,19 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   CTroubleDlg* troubleCodes() const { return troubleDlg_.get(); }
   const TroubleCodeTracker& codes() const { return dashboard_.dispatch().Codes(); }
 
+  // Recording and playback, as the window menu, Ctrl+R and Ctrl+O, the
+  // timeline and a file dropped on the window ask for them; the title says
+  // what goes on (the recording's elapsed time and size, or the file that
+  // plays). The chooser asks the user for a file: to record to (`save`,
+  // `suggested` is the default, dated, in the documents folder) or to open;
+  // an empty answer is no.
+  using FileChooser = std::function<QString(bool save, const QString& suggested)>;
+  void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  bool StartRecordingTo(const std::string& path);
+  void StopRecording();
+  bool OpenRecording(const std::string& path);
+  void CloseRecording();
+  CTimelineDlg* timeline() const { return timeline_.get(); }
   // Opens the Trends window, or raises it, plotting `plottableId` when one
   // is given (the panel's "Plot", a Live Data row's): any id added to
   // dashboard().trends(). The window is null until first opened.
@@ -129,6 +143,9 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   // does nothing anywhere else: the run ends only by EXIT, the close box, the
   // window menu's Close and Escape.
   void keyPressEvent(QKeyEvent* event) override;
+  // A recording dropped on the window plays.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // One instrument wrapper of the window and the control it is attached to.
@@ -143,6 +160,11 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   void ShowWindowMenu(const QPoint& globalPos);
   // The DM1 lamps' tooltips, when the tracker changed.
   void UpdateLampTips();
+  // The window menu's Record: a file chosen, or the recording stopped.
+  void ToggleRecording();
+  void ChooseRecording();
+  void PlaceTimeline();
+  void UpdateTitle();
 
   DashServices services_;
   TemplateControls controls_;
@@ -185,6 +207,8 @@ class CDashDlg : public QDialog, public LinkWindow, public DashWindow {
   std::vector<Dm1Lamp> dm1Lamps_;
   uint64_t tipsChanges_ = UINT64_MAX;
   std::unique_ptr<CTroubleDlg> troubleDlg_;
+  std::unique_ptr<CTimelineDlg> timeline_;
+  FileChooser chooseFile_;
   // After the dashboard, whose trends it shows: it goes first.
   TrendsHost trendsHost_;
   std::unique_ptr<CLiveDataDlg> liveDlg_;

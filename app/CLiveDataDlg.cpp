@@ -1,5 +1,6 @@
 #include "app/CLiveDataDlg.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/ApplicationName.h"
@@ -85,6 +87,13 @@ CLiveDataDlg::CLiveDataDlg(const LiveDataSources& sources, QWidget* parent)
   for (int c = 0; c < live::kColumnCount - 1; ++c) tree_->setColumnWidth(c, kColumnWidths[c]);
   tree_->setSortingEnabled(true);
   tree_->sortByColumn(live::kPgnColumn, Qt::AscendingOrder);
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tree_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (QMenu* menu = BuildContextMenu(tree_->indexAt(pos))) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(tree_->viewport()->mapToGlobal(pos));
+    }
+  });
   connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) {
     if (const int r = model_->RecordOf(i); r >= 0) expanded_.insert(uint32_t(r));
   });
@@ -255,6 +264,15 @@ std::string CLiveDataDlg::SelectionText() const {
     text += '\n';
   }
   return text;
+}
+
+QMenu* CLiveDataDlg::BuildContextMenu(const QModelIndex& index) {
+  const std::optional<LiveSignalKey> signal = model_->SignalOf(index);
+  if (!signal || !src_.plot) return nullptr;
+  auto* menu = new QMenu(this);
+  QAction* plot = menu->addAction(tr("&Plot %1").arg(QString::fromStdString(signal->signal)));
+  connect(plot, &QAction::triggered, this, [this, key = *signal] { src_.plot(key); });
+  return menu;
 }
 
 }  // namespace dashvell

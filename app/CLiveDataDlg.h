@@ -16,10 +16,12 @@
 #include <string>
 
 #include "app/DbcFiles.h"
+#include "app/LiveTrends.h"
 #include "core/live/LiveData.h"
 #include "platform/clocks/MillisecondCounter.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QMenuBar;
 class QPlainTextEdit;
@@ -38,6 +40,8 @@ struct LiveDataSources {
   MillisecondCounter& counter;
   // A modal warning: the one message for DBC files that cannot be read.
   std::function<void(QWidget* parent, const QString& caption, const QString& text)> showWarning;
+  // Plots a signal in the Trends window; none: the window offers no Plot.
+  std::function<void(const LiveSignalKey& signal)> plot = {};
 };
 
 inline constexpr const char* kLiveDataTitle = "Live Data - Dashvell";
@@ -64,6 +68,10 @@ class CLiveDataDlg : public QDialog {
   // row (each shown row when none is) as its cells, a tab apart, the data
   // whole.
   std::string SelectionText() const;
+
+  // The menu a right click on `index` shows: "Plot" for a signal row; null
+  // for a message row (or with nowhere to plot).
+  QMenu* BuildContextMenu(const QModelIndex& index);
 
   // For the tests and the benchmarks.
   QTreeView* tree() const { return tree_; }

@@ -91,6 +91,14 @@ const std::vector<Option>& Options() {
          l.openLiveData = true;
          return true;
        }},
+      {"--open", "FILE",
+       "play FILE, a recording (a candump -L log, candump's screen output or a capture of the "
+       "gateway's stream), instead of the live source; the source opens when the playback is "
+       "closed",
+       [](CommandLine& l, const std::string& a, std::string&) {
+         l.openPath = a;
+         return true;
+       }},
   };
   return options;
 }
@@ -153,6 +161,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     line.bus->listenOnly = !line.allowRequests;
   } else if (line.allowRequests) {
     error = "--allow-requests goes with --can or --slcan";
+    return std::nullopt;
+  }
+  if (!line.openPath.empty() && !line.recordPath.empty()) {
+    error = "--record records a live source, not a playback: not with --open";
     return std::nullopt;
   }
   if (line.allowRequests && line.bus->kind == BusKind::kCandump) {

@@ -23,6 +23,9 @@ struct CommandLine {
   std::optional<SlcanBitrate> bitrateGiven;  // --bitrate RATE, before checks
   bool allowRequests = false;                // claim an address and ask for engine hours
   std::string recordPath;                    // every frame to a candump -L log
+  // A recording to play at the start, instead of the live source (which
+  // opens when the playback is closed).
+  std::string openPath;
   // DBC files for the Live Data window, in order, instead of those
   // remembered (for this run only).
   std::vector<std::string> dbcFiles;

@@ -99,6 +99,10 @@ inline constexpr const char* kAboutMenuText = "&About Dashvell...";
 inline constexpr const char* kTroubleCodesMenuText = "&Trouble Codes...\tCtrl+T";
 inline constexpr const char* kTrendsMenuText = "Tr&ends...\tCtrl+G";
 inline constexpr const char* kLiveDataMenuText = "&Live Data...\tCtrl+L";
+inline constexpr const char* kRecordMenuText = "Recor&d...\tCtrl+R";
+inline constexpr const char* kStopRecordingMenuText = "&Stop Recording\tCtrl+R";
+inline constexpr const char* kOpenRecordingMenuText = "&Open Recording...\tCtrl+O";
+inline constexpr const char* kCloseRecordingMenuText = "Clo&se Recording";
 
 inline constexpr const char* kDashCaption = "Dashvell V1.00A, By Brevikon, Build 02012012-01";
 

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
 #include <random>
 #include <utility>
 
@@ -9,7 +10,9 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/serial/PortBinding.h"
 #include "platform/serial/SerialControl.h"
+#include "playback/RecordingFile.h"
 #include "settings/AppSettingsKeys.h"
+#include "settings/TrendViewSettings.h"
 
 namespace dashvell {
 
@@ -42,9 +45,10 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
       sink_(stream_, counter_),
       commands_(state_, comm_, *counter_),
       link_(state_, comm_, commands_, linkWindow, sink_),
+      sourceTime_(*counter_, *clock_),
       selfTest_(state_, sourceCommands_),
       refresh_(state_, panel_),
-      housekeeping_(state_, sourceCommands_, selfTest_, *clock_, dashWindow,
+      housekeeping_(state_, sourceCommands_, selfTest_, sourceTime_.clock(), dashWindow,
                     [this] { SaveSettings(); }),
       timers_(state_, refresh_, housekeeping_, dashWindow),
       trends_(*services.trendClock),
@@ -56,17 +60,18 @@ Dashboard::Dashboard(const DashServices& services, LinkWindow& linkWindow, DashW
     if (event == CMSComm::kNotifyEvent) guard_([this] { link_.OnSerialEvent(); });
   });
   dispatch_.Subscribe(&panelTrends_, FrameDispatch::Stage::kDecoded);
+  // A Live Data signal plotted at the end of the last run plots again, from
+  // its first message on.
+  liveTrends_.Restore(ReadTrendWindow(appSettings_).view.traceIds);
 }
 
 Dashboard::~Dashboard() {
   // The serial control goes before the logic that points at it.
   serialControl_->SetEventSink({});
   dispatch_.Unsubscribe(&panelTrends_);
-  // The recording is complete when the window closes.
-  if (recorder_) {
-    dispatch_.Unsubscribe(recorder_.get());
-    recorder_->Close();
-  }
+  // The recording is complete when the window closes; no box then.
+  EndRecording(false);
+  playback_.reset();
 }
 
 void Dashboard::ResetForStartUp() {
@@ -79,7 +84,13 @@ void Dashboard::LoadSettings() {
 }
 
 void Dashboard::OpenConfiguredPort() {
-  StartRecording();
+  if (!line_.recordPath.empty()) StartRecording(line_.recordPath);
+  if (!line_.openPath.empty() && OpenRecording(line_.openPath)) return;
+  OpenLiveSource();
+}
+
+void Dashboard::OpenLiveSource() {
+  liveOpened_ = true;
   if (const std::optional<CanChoice> can = ChosenCan()) {
     gatewayVoltFromCan_ = state_.voltFromCan;
     can_ = std::make_unique<CanLink>(*can, dispatch_, *counter_, NodeIdentity());
@@ -168,6 +179,7 @@ void Dashboard::OpenCan() {
 }
 
 std::string Dashboard::SourceLabel() const {
+  if (playback_) return std::filesystem::path(playback_->info().path).filename().string();
   return can_ ? can_->choice().bus.address : state_.portName;
 }
 
@@ -186,7 +198,7 @@ uint32_t Dashboard::NodeIdentity() {
 }
 
 void Dashboard::SaveSettings() {
-  if (!can_) {
+  if (!can_ && !playback_) {
     settings_.SaveSettings(state_);
     return;
   }
@@ -197,24 +209,34 @@ void Dashboard::SaveSettings() {
   state_.settingsDirty = saved.settingsDirty;
 }
 
-void Dashboard::StartRecording() {
-  if (line_.recordPath.empty() || recorder_) return;
+bool Dashboard::StartRecording(const std::string& path) {
+  StopRecording();
+  // The interface the log names: the CAN source's own (for --record, the
+  // one about to open), else can0.
+  std::optional<CanChoice> source;
+  if (can_) {
+    source = can_->choice();
+  } else if (!liveOpened_) {
+    source = ChosenCan();
+  }
   std::string iface = "can0";
-  if (line_.bus && line_.bus->kind == BusKind::kQtCanBus) {
+  if (source && source->bus.kind == BusKind::kQtCanBus) {
     // Qt's virtual bus may be named by a URL (tcp://host:port/can0): the
     // log names its channel, as an interface name of candump's fits.
-    iface = ParseCanAddress(line_.bus->address).interface;
+    iface = ParseCanAddress(source->bus.address).interface;
     iface.erase(0, iface.rfind('/') + 1);
-  } else if (line_.bus && line_.bus->kind == BusKind::kSlcan) {
+  } else if (source && source->bus.kind == BusKind::kSlcan) {
     iface = "slcan0";
   }
   recorder_ = std::make_unique<CandumpRecorder>(iface);
   std::string error;
-  if (!recorder_->Open(line_.recordPath, error)) {
+  if (!recorder_->Open(path, error)) {
     recorder_.reset();
     linkWindow_.ShowWarningBox(error);
-    return;
+    return false;
   }
+  recordingSinceMs_ = counter_->Now();
+  recordFailureTold_ = false;
   dispatch_.Subscribe(recorder_.get(), FrameDispatch::Stage::kFromSource);
   // On the disk at least once a second; a write that fails stops the
   // recording with one message, and the panel goes on.
@@ -223,12 +245,115 @@ void Dashboard::StartRecording() {
     if (recorder_->Flush()) return;
     dispatch_.Unsubscribe(recorder_.get());
     recordFlush_->stop();
+    recordFailureTold_ = true;
     linkWindow_.ShowWarningBox(recorder_->Error());
   });
   recordFlush_->start(1000);
+  return true;
+}
+
+void Dashboard::StopRecording() {
+  EndRecording(true);
+}
+
+void Dashboard::EndRecording(bool tellFailure) {
+  if (!recorder_) return;
+  recordFlush_.reset();
+  dispatch_.Unsubscribe(recorder_.get());
+  recorder_->Close();
+  // A write that failed in the last moments is said once, as any other.
+  const std::string error = recorder_->Error();
+  const bool tell = tellFailure && !error.empty() && !recordFailureTold_;
+  recorder_.reset();
+  if (tell) linkWindow_.ShowWarningBox(error);
+}
+
+bool Dashboard::OpenRecording(const std::string& path) {
+  std::string error;
+  // Looked at before anything closes: a file that cannot be played leaves
+  // the source as it was.
+  const std::optional<RecordingInfo> info = InspectRecording(path, error);
+  if (!info) {
+    linkWindow_.ShowWarningBox(error);
+    return false;
+  }
+  StopRecording();
+  if (playback_) {
+    // One recording in place of another: the live source stays closed.
+    playback_.reset();
+  } else if (can_) {
+    can_->Close();
+  } else {
+    // The gateway's voltmeter choice is kept for the file and for its return.
+    gatewayVoltFromCan_ = state_.voltFromCan;
+    WatchingThePort([this] {
+      state_.portOpen = 0;
+      if (comm_.GetOpenState()) comm_.SetOpenState(false);
+    });
+  }
+  // Nothing goes anywhere, and a recording has no voltage input of its own.
+  sourceCommands_.Use(nullptr);
+  state_.voltFromCan = 1;
+  ClearVehicleState(state_);
+  ResetVoltageReplies(state_);
+  dispatch_.Restart();
+  linkWindow_.EnableConnect(false);
+  linkWindow_.EnableDisconnect(false);
+  playback_ = RecordingPlayback::Open(*info, dispatch_, *counter_, error);
+  if (!playback_) {
+    linkWindow_.ShowWarningBox(error);
+    ReopenLiveSource();
+    return false;
+  }
+  playback_->SetOnJump([this] {
+    refresh_.RunSettledCycle();
+    dashWindow_.PushDataToControls();
+  });
+  sourceTime_.Follow([this] { return playback_->player().NowMs(); },
+                     playback_->info().firstStampUs);
+  state_.portOpen = 1;
+  return true;
+}
+
+void Dashboard::CloseRecording() {
+  if (!playback_) return;
+  playback_.reset();
+  sourceTime_.Unfollow();
+  dispatch_.Restart();
+  ClearVehicleState(state_);
+  ResetVoltageReplies(state_);
+  refresh_.RunSettledCycle();
+  ReopenLiveSource();
+}
+
+void Dashboard::ReopenLiveSource() {
+  state_.portOpen = 0;
+  if (!can_) state_.voltFromCan = gatewayVoltFromCan_;
+  if (!liveOpened_) {
+    OpenLiveSource();
+    return;
+  }
+  if (can_) {
+    sourceCommands_.Use(can_.get());
+    OpenCan();
+    return;
+  }
+  sourceCommands_.Use(&commands_);
+  guard_([this] { WatchingThePort([this] { link_.OpenGatewayPort(); }); });
 }
 
 void Dashboard::OnTimer(int id) {
+  if (playback_) {
+    // The recording's time moves the dispatch on, and the link watchdog asks
+    // the recording whether a frame came in the last second of it (so a
+    // paused playback stands, and a gap in the recording clears the panel
+    // as it did on the road).
+    if (id == kHousekeepingTimerId) {
+      state_.frameSeen = playback_->HeardWithin(kHousekeepingPeriodMs) ? 1 : 0;
+    }
+    timers_.OnTimer(id);
+    return;
+  }
   // Without bytes the trouble codes still age: the time goes in on every
   // pass, not only with a read.
   stream_.SetTime(counter_->Now());
@@ -238,6 +363,7 @@ void Dashboard::OnTimer(int id) {
 }
 
 void Dashboard::OnConnect() {
+  if (playback_) return;
   if (can_) {
     OpenCan();
     return;
@@ -246,6 +372,7 @@ void Dashboard::OnConnect() {
 }
 
 void Dashboard::OnDisconnect() {
+  if (playback_) return;
   if (can_) {
     can_->Close();
     state_.portOpen = 0;
@@ -263,6 +390,8 @@ void Dashboard::OnChangePort() {
   if (can_) choice.can = can_->choice();
   choice.port = state_.portName;
   if (!connectionDialog_(choice)) return;
+  // A live source was chosen: the playback ends first.
+  CloseRecording();
   if (choice.can) {
     UseCan(choice.can);
     return;
@@ -286,8 +415,9 @@ void Dashboard::RequestTripReset() {
 }
 
 void Dashboard::SelectVoltmeterSource(bool fromCan) {
-  // A CAN source has no voltage input of its own: J1939's it is.
-  if (can_) return;
+  // A CAN source or a recording has no voltage input of its own: J1939's it
+  // is.
+  if (can_ || playback_) return;
   state_.voltFromCan = fromCan ? 1 : 0;
   state_.settingsDirty = 1;
 }

@@ -18,6 +18,9 @@
 #include "app/CanLink.h"
 #include "app/CommandLine.h"
 #include "app/ConnectionChoice.h"
+#include "app/LiveTrends.h"
+#include "app/RecordingPlayback.h"
+#include "app/SourceTime.h"
 #include "bus/CandumpRecorder.h"
 #include "core/FrameDispatch.h"
 #include "core/ReceiveStream.h"
@@ -101,8 +104,31 @@ class Dashboard {
   // connection dialog chose; the choice is kept in dashvell.conf.
   void UseCan(const std::optional<CanChoice>& choice);
 
-  // The recorder, while the command line asked for one.
+  // Recording and playback. The recorder, while a recording goes on (or has
+  // stopped on a failed write, until the next one starts).
   const CandumpRecorder* recorder() const { return recorder_.get(); }
+  // Records every frame of the source in use from now on to `path`, a
+  // candump -L log (gateway records stamped with the time they were
+  // received), in place of a recording under way. A file that cannot be made
+  // is one warning and false; a write that fails later stops the recording
+  // with one warning, keeping every whole line written, and the panel goes
+  // on.
+  bool StartRecording(const std::string& path);
+  void StopRecording();
+  bool Recording() const { return recorder_ && recorder_->Recording(); }
+  // The millisecond counter when the recording started.
+  uint32_t RecordingSinceMs() const { return recordingSinceMs_; }
+  // Plays the recording at `path` in place of the live source, which is
+  // closed (a recording under way is finished first); nothing is sent
+  // anywhere while it plays. A file that cannot be played is one warning and
+  // false, and the source stays as it was.
+  bool OpenRecording(const std::string& path);
+  // Back to the live source.
+  void CloseRecording();
+  RecordingPlayback* playback() const { return playback_.get(); }
+  // The counter and clock the windows show times by: the recording's while
+  // one plays.
+  SourceTime& sourceTime() { return sourceTime_; }
 
   // The window's timers: the pass the id stands for.
   void OnTimer(int id);
@@ -133,6 +159,8 @@ class Dashboard {
   // panel's own, and whatever else adds itself (Live Data's signals; see
   // trends/TrendFeed.h for how).
   trends::TrendFeed& trends() { return trends_; }
+  // Live Data's signals among those values, added when plotted.
+  LiveTrends& liveTrends() { return liveTrends_; }
 
  private:
   // Runs a port operation of the link, then tells the silent-device watch
@@ -141,7 +169,15 @@ class Dashboard {
   // The CAN source the command line or dashvell.conf names, if any.
   std::optional<CanChoice> ChosenCan() const;
   void OpenCan();
-  void StartRecording();
+  // The source the command line or the settings name, opened for the first
+  // time.
+  void OpenLiveSource();
+  // Writes what waits and closes the recording; a failure not yet told is
+  // told when `tellFailure`.
+  void EndRecording(bool tellFailure);
+  // The live source again after a playback: as it was before, or, when
+  // none was opened yet (--open), as the command line or the settings name.
+  void ReopenLiveSource();
   void SaveSettings();
   uint32_t NodeIdentity();
 
@@ -172,6 +208,11 @@ class Dashboard {
   int32_t gatewayVoltFromCan_ = 0;
   std::unique_ptr<CandumpRecorder> recorder_;
   std::unique_ptr<QTimer> recordFlush_;
+  uint32_t recordingSinceMs_ = 0;
+  bool recordFailureTold_ = false;
+  SourceTime sourceTime_;
+  std::unique_ptr<RecordingPlayback> playback_;
+  bool liveOpened_ = false;
   SelfTest selfTest_;
   DashPanel panel_;
   RefreshCycle refresh_;
@@ -180,6 +221,7 @@ class Dashboard {
   SilentDeviceWatch silentDevice_;
   trends::TrendFeed trends_;
   PanelTrends panelTrends_;
+  LiveTrends liveTrends_{dispatch_, liveData_, trends_};
 };
 
 }  // namespace dashvell

@@ -227,6 +227,14 @@ int LiveDataModel::RecordOf(const QModelIndex& index) const {
   return int(order_[size_t(index.row())]);
 }
 
+std::optional<LiveSignalKey> LiveDataModel::SignalOf(const QModelIndex& index) const {
+  if (!index.isValid() || index.internalId() == 0) return std::nullopt;
+  const Row& row = rows_[index.internalId() - 1];
+  if (!row.copy.message || size_t(index.row()) >= row.shown.size()) return std::nullopt;
+  const dbc::Signal& s = row.copy.message->signals[row.shown[size_t(index.row())]];
+  return LiveSignalKey{row.copy.pgn, row.copy.source, s.name};
+}
+
 QModelIndex LiveDataModel::IndexOfRecord(uint32_t record) const {
   if (record >= rowOf_.size() || rowOf_[record] < 0) return {};
   return createIndex(rowOf_[record], 0, quintptr(0));

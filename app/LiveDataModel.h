@@ -14,9 +14,11 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/LiveTrends.h"
 #include "core/live/LiveData.h"
 #include "core/live/LiveQuery.h"
 #include "core/live/LiveText.h"
@@ -62,6 +64,9 @@ class LiveDataModel : public QAbstractItemModel {
   std::string CellText(const QModelIndex& index) const;
   // The record index a top-level row shows, or -1.
   int RecordOf(const QModelIndex& index) const;
+  // The signal a signal row shows (its record's group and source, its
+  // name); nullopt for a message row.
+  std::optional<LiveSignalKey> SignalOf(const QModelIndex& index) const;
   // The top-level row of a record, invalid when it is not shown.
   QModelIndex IndexOfRecord(uint32_t record) const;
   uint32_t NowMs() const { return nowMs_; }

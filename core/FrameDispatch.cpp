@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/FrameRouting.h"
+#include "core/VehicleStateFields.h"
 #include "core/j1939/Identifier.h"
 
 namespace dashvell {
@@ -50,6 +51,45 @@ void FrameDispatch::Restart() {
   codes_.Clear();
   framesDecoded_ = 0;
   lastFrameMs_ = 0;
+  TellStartOver(0);
+}
+
+void FrameDispatch::Save(DispatchSnapshot& snapshot) const {
+  snapshot.bytes.clear();
+  SnapshotWriter out(snapshot.bytes);
+  out.Put(framesDecoded_);
+  out.Put(lastFrameMs_);
+  // Every field the frames write, as the field table lists them; numbers
+  // widen to double and back without loss.
+  for (const StateField& field : StateFields()) {
+    if (field.received) out.Put(field.Get(state_));
+  }
+  out.Put(lampTrackers_);
+  transport_.Save(out);
+  codes_.Save(out);
+}
+
+bool FrameDispatch::Restore(const DispatchSnapshot& snapshot) {
+  SnapshotReader in(snapshot.bytes);
+  bool ok = in.Get(framesDecoded_) && in.Get(lastFrameMs_);
+  for (const StateField& field : StateFields()) {
+    double value = 0;
+    if (ok && field.received && (ok = in.Get(value))) field.Set(state_, value);
+  }
+  ok = ok && in.Get(lampTrackers_) && transport_.Restore(in) && codes_.Restore(in) && in.Done();
+  if (!ok) {
+    ClearVehicleState(state_);
+    Restart();
+    return false;
+  }
+  TellStartOver(lastFrameMs_);
+  return true;
+}
+
+void FrameDispatch::TellStartOver(uint32_t nowMs) {
+  for (auto* list : {&fromSource_, &decoded_}) {
+    for (FrameObserver* o : *list) o->OnStartOver(nowMs);
+  }
 }
 
 }  // namespace dashvell

@@ -194,6 +194,45 @@ void TransportManager::Clear() {
   deadline_ = false;
 }
 
+void TransportManager::Save(SnapshotWriter& out) const {
+  out.Put(nowMs_);
+  const auto open = uint16_t(TransfersUnderWay());
+  out.Put(open);
+  auto save = [&](const Transfer& t, size_t index) {
+    if (!t.open) return;
+    out.Put(uint16_t(index));
+    out.Put(t);
+    // Packets 1 to next - 1 arrived: only their bytes were ever written.
+    const size_t carried = size_t(t.next - 1) * size_t(j1939::kTpDtMessageBytes.width);
+    out.PutList(std::span<const uint8_t>(buffers_.get() + index * j1939::kBamMaxSize, carried));
+  };
+  for (size_t i = 0; i < broadcast_.size(); ++i) save(broadcast_[i], i);
+  for (size_t i = 0; i < directed_.size(); ++i) save(directed_[i], size_t(kAddressCount) + i);
+}
+
+bool TransportManager::Restore(SnapshotReader& in) {
+  Clear();
+  uint16_t open = 0;
+  if (!in.Get(nowMs_) || !in.Get(open)) return false;
+  for (uint16_t n = 0; n < open; ++n) {
+    uint16_t index = 0;
+    Transfer t{};
+    size_t carried = 0;
+    if (!in.Get(index) || !in.Get(t) || index >= kAddressCount + kDirectedSlots || !t.open ||
+        t.size > j1939::kBamMaxSize || t.packets != j1939::BamPacketsFor(t.size) || t.next < 1 ||
+        t.next > t.packets ||
+        !in.GetList(buffers_.get() + size_t(index) * j1939::kBamMaxSize, j1939::kBamMaxSize,
+                    carried) ||
+        carried != size_t(t.next - 1) * size_t(j1939::kTpDtMessageBytes.width)) {
+      Clear();
+      return false;
+    }
+    (index < kAddressCount ? broadcast_[index] : directed_[index - kAddressCount]) = t;
+    NoteDeadline(t.lastMs + j1939::kBamPacketTimeoutMs);
+  }
+  return true;
+}
+
 void TransportManager::Subscribe(TransportListener* listener) {
   if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
     listeners_.push_back(listener);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/J1939Raw.h"
+#include "core/StateSnapshot.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
 
@@ -69,6 +70,12 @@ class TransportManager {
 
   // Forgets every transfer and the time, keeping the storage.
   void Clear();
+
+  // For a checkpoint: the time and every transfer under way with the bytes
+  // it carried so far. Restore puts exactly that back, forgetting whatever
+  // was under way; bytes that do not read leave it cleared and give false.
+  void Save(SnapshotWriter& out) const;
+  bool Restore(SnapshotReader& in);
 
   // Listeners are told of each whole message, in subscription order.
   void Subscribe(TransportListener* listener);

@@ -131,6 +131,46 @@ void TroubleCodeTracker::Clear() {
   ++historyChanges_;
 }
 
+void TroubleCodeTracker::Save(SnapshotWriter& out) const {
+  out.Put(nowMs_);
+  out.Put(uint8_t(held_));
+  out.Put(heldSinceMs_);
+  const auto reporting = uint16_t(
+      std::count_if(sources_.begin(), sources_.end(), [](const Source& s) { return s.reporting; }));
+  out.Put(reporting);
+  for (int a = 0; a < kAddressCount; ++a) {
+    if (!sources_[a].reporting) continue;
+    out.Put(uint8_t(a));
+    out.Put(sources_[a]);
+    out.PutList(Codes(uint8_t(a)));
+  }
+  out.PutList(History());
+}
+
+bool TroubleCodeTracker::Restore(SnapshotReader& in) {
+  Clear();
+  uint16_t reporting = 0;
+  uint8_t held = 0;
+  bool ok = in.Get(nowMs_) && in.Get(held) && in.Get(heldSinceMs_) && in.Get(reporting) &&
+            reporting <= kAddressCount;
+  held_ = held != 0;
+  for (uint16_t n = 0; ok && n < reporting; ++n) {
+    uint8_t address = 0;
+    Source s{};
+    size_t count = 0;
+    ok = in.Get(address) && in.Get(s) && s.reporting &&
+         in.GetList(ActiveOf(address), kMaxCodes, count) && count == s.count;
+    if (!ok) break;
+    sources_[address] = s;
+    NoteDeadline(s.heardMs + kSourceTimeoutMs);
+  }
+  ok = ok && in.GetList(history_.data(), kHistoryCapacity, historyCount_);
+  if (!ok) Clear();
+  ++changes_;
+  ++historyChanges_;
+  return ok;
+}
+
 void TroubleCodeTracker::Hold(bool held) {
   if (held == held_) return;
   held_ = held;

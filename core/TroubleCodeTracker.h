@@ -13,6 +13,7 @@
 #include <span>
 
 #include "core/J1939Raw.h"
+#include "core/StateSnapshot.h"
 #include "core/TransportManager.h"
 #include "core/j1939/Addresses.h"
 #include "core/j1939/Diagnostics.h"
@@ -68,6 +69,13 @@ class TroubleCodeTracker final : public TransportListener {
   // Forgets every controller and past code and the time, as a new tracker
   // would, keeping the storage.
   void Clear();
+
+  // For a checkpoint: the time, the controllers that report with their lamps
+  // and codes, and the history. Restore puts exactly that back, forgetting
+  // everything before, and moves Changes and HistoryChanges on so that
+  // readers redraw; bytes that do not read leave it cleared and give false.
+  void Save(SnapshotWriter& out) const;
+  bool Restore(SnapshotReader& in);
 
   // The millisecond counter now; moves the codes of controllers that stopped
   // reporting to history. Looks through the sources only once the earliest

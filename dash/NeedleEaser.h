@@ -27,6 +27,14 @@ struct NeedleEaser {
     }
   }
 
+  // Stands on `value` at once, as if it had been reached by easing: after a
+  // jump in time (a recording sought), the pointer shows the moment.
+  void Jump(float value) {
+    target = value;
+    shown = value;
+    step = kMaxStep;
+  }
+
   // One move: the unrounded pointer position when the pointer moves, nothing
   // when it already stands on the target (the gauge then is not written).
   std::optional<double> Ease() {

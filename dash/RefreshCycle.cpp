@@ -10,6 +10,15 @@ RefreshCycle::RefreshCycle(const VehicleState& state, const DashPanel& panel)
   }
 }
 
+void RefreshCycle::RunSettledCycle() {
+  for (std::size_t i = 0; i < easers_.size(); ++i) {
+    const float value = state_.*kPanelGauges[i].field;
+    if (easers_[i].shown != value) panel_.gauges[i]->SetPointerValue(value);
+    easers_[i].Jump(value);
+  }
+  RunRefreshCycle();
+}
+
 void RefreshCycle::RunRefreshCycle() {
   for (std::size_t i = 0; i < easers_.size(); ++i)
     easers_[i].CheckTarget(state_.*kPanelGauges[i].field);

@@ -18,6 +18,10 @@ class RefreshCycle {
   RefreshCycle(const VehicleState& state, const DashPanel& panel);
 
   void RunRefreshCycle();
+  // A pass in which every gauge's pointer stands on its value at once
+  // instead of easing there: after a recording was sought, the panel shows
+  // that moment.
+  void RunSettledCycle();
 
   // The easing and blinking state, for tests and nothing else.
   const auto& easers() const { return easers_; }

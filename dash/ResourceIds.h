@@ -22,6 +22,11 @@ inline constexpr unsigned kIdmTroubleCodes = 32;
 inline constexpr unsigned kIdmTrends = 48;
 // The Live Data item; ids 64 to 79 all open the window.
 inline constexpr unsigned kIdmLiveData = 64;
+// Under a separator, the recordings' items: Record (or Stop Recording), Open
+// Recording and, while one plays, Close Recording; each a range of 16 ids.
+inline constexpr unsigned kIdmRecord = 80;
+inline constexpr unsigned kIdmOpenRecording = 96;
+inline constexpr unsigned kIdmCloseRecording = 112;
 
 // The dashboard window (template kIddDash).
 inline constexpr int kIdcSerialComm = 1002;  // the serial communications control, never visible

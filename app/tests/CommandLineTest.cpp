@@ -35,6 +35,7 @@ std::string Describe(const std::optional<CommandLine>& line, const std::string& 
   }
   for (const std::string& file : line->dbcFiles) text += " dbc " + file;
   if (line->openLiveData) text += " live-data";
+  if (!line->openPath.empty()) text += " open " + line->openPath;
   return text;
 }
 
@@ -53,6 +54,13 @@ const LineCase kLines[] = {
     {"CandumpStdinRecorded",
      {"--candump", "-", "--record", "rec.log"},
      "candump - listen-only record rec.log"},
+    {"OpenARecording", {"--open", "drive.log"}, "gateway open drive.log"},
+    {"OpenThenTheCanSource",
+     {"--can", "can0", "--open", "drive.log"},
+     "can can0 listen-only open drive.log"},
+    {"RecordingAPlayback",
+     {"--open", "drive.log", "--record", "copy.log"},
+     "error: --record records a live source"},
     {"TwoSources", {"--can", "can0", "--slcan", "/dev/ttyACM0"}, "error: only one of"},
     {"BitrateWithoutSlcan",
      {"--can", "can0", "--bitrate", "250k"},
@@ -85,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Dashvell, Line, ::testing::ValuesIn(kLines), RowName())
 TEST(Line, HelpNamesEveryOptionInLinesThatFit) {
   const std::string help = CommandLineHelp();
   for (const char* option : {"--can", "--slcan", "--bitrate", "--candump", "--allow-requests",
-                             "--record", "--dbc", "--live-data", "--help"}) {
+                             "--record", "--dbc", "--live-data", "--open", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   size_t start = 0;

@@ -1,9 +1,9 @@
 // The Trends window in the dashboard, offscreen, fed through the window's
 // own serial path with the fake counter as the frames' clock: opened from
 // the window menu and Ctrl+G; "Plot" in the right click's menu on an
-// instrument that shows a value; a boost drop-out found and exported the way
-// an operator does it; gaps for "n/a" and a lost link; the view kept in
-// dashvell.conf and put back, a trace waiting for its plottable included.
+// instrument that shows a value, and on a Live Data signal; a boost drop-out found and exported the
+// way an operator does it; gaps for "n/a" and a lost link; the view kept in dashvell.conf and put
+// back, a trace waiting for its plottable included.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "app/CDashDlg.h"
+#include "app/CLiveDataDlg.h"
 #include "app/CTrendsDlg.h"
+#include "app/LiveDataModel.h"
 #include "core/GatewayRecord.h"
 #include "core/j1939/DataAccess.h"
 #include "core/j1939/Identifier.h"
@@ -269,6 +271,53 @@ TEST_F(DashTrends, ALostLinkIsAGapInEveryTrace) {
     EXPECT_TRUE(samples->ValueAt(lost - 1)) << i << ": held until then";
     EXPECT_FALSE(samples->ValueAt(lost)) << i << ": a gap from the loss on";
   }
+}
+
+// Live Data's "Plot" on a signal row: the Trends window opens with that
+// signal, named with its message and source and in its unit, and its trace
+// follows the frames from then on, "n/a" as a gap. EEC1's engine speed,
+// SPN 190, is 0.125 rpm a bit from byte 4: raw 0x1F40 is 1000 rpm.
+TEST_F(DashTrends, PlotOnALiveDataSignalFollowsItsFrames) {
+  Receive(kEec1, DataOf({{kEngineSpeed, 1000}}), 100);
+  dlg_->OpenLiveData();
+  CLiveDataDlg* live = dlg_->liveData();
+  live->Refresh();
+  const live::Record* eec1 = dlg_->dashboard().liveData().Find(kEec1.pgn, kEngineAddress);
+  ASSERT_NE(eec1, nullptr);
+  LiveDataModel* model = live->model();
+  const QModelIndex message =
+      model->IndexOfRecord(uint32_t(eec1 - dlg_->dashboard().liveData().Records().data()));
+  ASSERT_TRUE(message.isValid());
+  EXPECT_EQ(live->BuildContextMenu(message), nullptr) << "a message row plots nothing";
+  QModelIndex speed;
+  for (int r = 0; r < model->rowCount(message); ++r) {
+    const QModelIndex row = model->index(r, 0, message);
+    if (model->SignalOf(row) && model->SignalOf(row)->signal == "EngineSpeed") speed = row;
+  }
+  ASSERT_TRUE(speed.isValid()) << "EEC1 opens to its engine speed";
+  std::unique_ptr<QMenu> menu(live->BuildContextMenu(speed));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(Texts(*menu), std::vector<QString>{QStringLiteral("&Plot EngineSpeed")});
+  menu->actions().front()->trigger();
+
+  ASSERT_NE(Trends(), nullptr);
+  const std::string id = "livedata.61444.0.EngineSpeed";
+  EXPECT_EQ(Trends()->TraceIds(), std::vector<std::string>{id});
+  const std::vector<trends::Plottable> all = dlg_->dashboard().trends().store().Plottables();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const auto& p) { return p.id == id; });
+  ASSERT_NE(it, all.end());
+  EXPECT_EQ(it->name, "EngineSpeed (EEC1, SA 0)");
+  EXPECT_EQ(it->unit, "rpm");
+
+  Receive(kEec1, DataOf({{kEngineSpeed, 1200}}), 100);
+  const TrendMs at1200 = services_.counter.Now();
+  Receive(kEec1, NotAvailableData(), 100);
+  const TrendMs atNa = services_.counter.Now();
+  const trends::TraceBuffer& samples =
+      dlg_->dashboard().trends().store().Trace(size_t(it - all.begin()));
+  ASSERT_TRUE(samples.ValueAt(at1200));
+  EXPECT_DOUBLE_EQ(*samples.ValueAt(at1200), 1200);
+  EXPECT_FALSE(samples.ValueAt(atNa)) << "n/a is a gap";
 }
 
 // dashvell.conf names three traces, one of them a Live Data signal whose

@@ -216,12 +216,13 @@ TEST_F(Window, SysCommandsSixteenToThirtyOneOpenAbout) {
 }
 
 // The window's own items, then About under a separator, Trouble Codes under
-// About, Trends under Trouble Codes and Live Data under Trends.
+// About, Trends under Trouble Codes and Live Data under Trends (the recordings' items follow under
+// a separator of their own).
 TEST_F(Window, WindowMenuHasAboutUnderSeparatorThenTroubleCodesTrendsAndLiveData) {
   dlg_->OnInitDialog();
   QMenu* menu = dlg_->BuildWindowMenu();
   QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 8);
+  ASSERT_EQ(actions.size(), 11);
   EXPECT_TRUE(actions[3]->isSeparator());
   EXPECT_EQ(actions[4]->text(), QStringLiteral("&About Dashvell..."));
   EXPECT_EQ(actions[4]->data().toUInt(), 16u);

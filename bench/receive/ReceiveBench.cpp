@@ -22,9 +22,9 @@
 #include "core/j1939/Diagnostics.h"
 #include "core/j1939/Identifier.h"
 #include "core/j1939/Transport.h"
+#include "core/live/LiveData.h"
 #include "dash/PanelTrends.h"
 #include "trends/TrendFeed.h"
-#include "core/live/LiveData.h"
 
 namespace {
 

@@ -45,6 +45,17 @@ void LiveData::OnTransportMessage(const TransportMessage& message) {
   Take(*r, message.bytes, message.atMs);
 }
 
+void LiveData::OnStartOver(uint32_t nowMs) {
+  for (Record& r : records_) {
+    r.count = 0;
+    r.firstMs = r.lastMs = r.windowStartMs = nowMs;
+    r.windowCount = 0;
+    r.closedRate.reset();
+    r.version = ++version_;
+  }
+  ++version_;
+}
+
 Record* LiveData::RecordFor(uint32_t pgn, uint8_t source, uint32_t nowMs) {
   const uint32_t key = pgn << 8 | source;
   if (const auto it = index_.find(key); it != index_.end()) return &records_[it->second];

@@ -83,6 +83,11 @@ class LiveData final : public FrameObserver, public TransportListener {
 
   void OnFrame(const CanFrame& frame, uint32_t nowMs) override;
   void OnTransportMessage(const TransportMessage& message) override;
+  // The frames start over at nowMs (a recording sought, a new source): the
+  // records stay listed with their indices, their last bytes and decoding,
+  // but count afresh from there (count 0, no rate, no age until a message
+  // comes), so no figure mixes times from before the jump with times after.
+  void OnStartOver(uint32_t nowMs) override;
 
   // Replaces the DBC files: loads them in order (a later file's message
   // with the same identifier replaces an earlier one) and decodes every

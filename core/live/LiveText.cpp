@@ -78,6 +78,8 @@ std::string RecordCell(const Record& r, int column, uint32_t nowMs, size_t maxBy
       return rate ? Printed("%.1f", *rate) : std::string();
     }
     case kAgeColumn:
+      // Nothing since the frames started over: no age to show.
+      if (r.count == 0) return {};
       return Printed("%.1f s", double(nowMs - r.lastMs) / 1000.0);
     case kValueColumn:
       return HexBytes(r.data, maxBytes);

@@ -144,6 +144,37 @@ TEST(Easing, AClearedStateBringsTheGaugesBackWithoutResettingTheEasing) {
   EXPECT_DOUBLE_EQ(fake.WritesTo(1007).back().r8(), 200.0 + (-40.0 - 200.0) * kTenth);
 }
 
+// After a jump in time (a recording sought) the pointers stand on the
+// moment's values at once: one write of the exact value, nothing on the next
+// passes, and a later change eases from there as any other.
+TEST(Easing, ASettledPassStandsOnTheValueThenEasesFromThere) {
+  VehicleState state;
+  state.voltmeterVolts = 6.0f;  // at rest: never written
+  FakePanel fake;
+  RefreshCycle cycle(state, fake.panel);
+  // The tachometer is on its way to 1 krpm: 0.1, then 0.1 + 0.9 x 0.2.
+  state.engineSpeedKrpm = 1.0f;
+  for (int pass = 0; pass < 2; ++pass) cycle.RunRefreshCycle();
+  ASSERT_EQ(fake.WritesTo(1004).size(), 2u);
+  state.engineSpeedKrpm = 1.5f;
+  state.vehicleSpeedMph = 40.0f;
+  cycle.RunSettledCycle();
+  const auto rpm = fake.WritesTo(1004);
+  ASSERT_EQ(rpm.size(), 3u);
+  EXPECT_EQ(rpm.back(), Variant::R8(1.5));
+  EXPECT_EQ(fake.WritesTo(1005), std::vector<Variant>{Variant::R8(40.0)});
+  EXPECT_TRUE(fake.WritesTo(1008).empty());
+  for (int pass = 0; pass < 3; ++pass) cycle.RunRefreshCycle();
+  EXPECT_EQ(fake.WritesTo(1004).size(), 3u);
+  EXPECT_EQ(fake.WritesTo(1005).size(), 1u);
+
+  // 1.5 to 2.5 krpm: the first pass covers a tenth of the way.
+  state.engineSpeedKrpm = 2.5f;
+  cycle.RunRefreshCycle();
+  EXPECT_EQ(cycle.easers()[0].step, 1);
+  EXPECT_DOUBLE_EQ(fake.WritesTo(1004).back().r8(), 1.5 + 1.0 * kTenth);
+}
+
 struct BlinkCase : NamedRow {
   uint8_t count;
   int32_t phase;

@@ -1,6 +1,8 @@
 // The local time of day, behind a seam so that tests can set the clock.
 #pragma once
 
+#include <cstdint>
+
 namespace dashvell {
 
 struct TimeOfDay {
@@ -17,5 +19,8 @@ class LocalClock {
 
 // Reads the current time once and converts it to local time.
 LocalClock& SystemLocalClock();
+
+// The local time of day at a moment given in seconds since 1970.
+TimeOfDay LocalTimeOfDayAt(int64_t secondsSince1970);
 
 }  // namespace dashvell

@@ -300,5 +300,43 @@ TEST(LiveData, ABroadcastsMessageIsDecodedWhole) {
             signals.end());
 }
 
+// A recording sought back: the frames start over at an earlier moment.
+// The records stay, with their bytes, and count afresh; without that the
+// age would read nowMs - lastMs across the jump (about 49 days) and the
+// rate would mix both sides of it.
+TEST(StartOver, RecordsCountAfreshFromTheNewMoment) {
+  Fed f;
+  // CCVS from the engine every 100 ms, 10 s to 12 s of a recording.
+  for (uint32_t ms = 10'000; ms <= 12'000; ms += 100) f.Feed(0x18FEF100, {1}, ms);
+  const Record& r = f.live.Records()[0];
+  ASSERT_EQ(r.count, 21u);
+  EXPECT_EQ(RecordCell(r, kRateColumn, 12'000), "10.0");
+
+  const uint64_t before = f.live.Version();
+  f.dispatch.Restore([&] {
+    // A checkpoint at 4 s, as a seek restores it.
+    VehicleState other;
+    FrameDispatch earlier(other);
+    earlier.OnFrame(dashvell::testing::FrameOf(0x18FEF100, {7}), 4'000);
+    DispatchSnapshot snapshot;
+    earlier.Save(snapshot);
+    return snapshot;
+  }());
+  EXPECT_GT(f.live.Version(), before);
+  ASSERT_EQ(f.live.Records().size(), 1u);
+  EXPECT_EQ(Line(f.live.Records()[0]), "65265 from 0 x0: 01");
+  EXPECT_EQ(RecordCell(r, kCountColumn, 4'000), "0");
+  EXPECT_EQ(RecordCell(r, kRateColumn, 4'000), "");
+  EXPECT_EQ(RecordCell(r, kAgeColumn, 4'000), "");
+
+  // Played on from 4 s: 4.1 s to 5.1 s, every 100 ms.
+  for (uint32_t ms = 4'100; ms <= 5'100; ms += 100) f.Feed(0x18FEF100, {2}, ms);
+  EXPECT_EQ(Line(r), "65265 from 0 x11: 02");
+  // The first window opens at the start over, 4.0 s, and the frame at 5.0 s
+  // closes it: 9 frames (4.1 s to 4.9 s) in 1.0 s.
+  EXPECT_EQ(RecordCell(r, kRateColumn, 5'100), "9.0");
+  EXPECT_EQ(RecordCell(r, kAgeColumn, 5'600), "0.5 s");
+}
+
 }  // namespace
 }  // namespace dashvell::live
