@@ -79,6 +79,15 @@ std::string SaveLoopProgram() {
   return testing::Program(DASHVELL_SAVE_LOOP_BIN).string();
 }
 
+fs::path ProgramIn(const fs::path& dir) {
+  const fs::path built = testing::Program(DASHVELL_BIN);
+  const fs::path here = dir / "dashvell";
+  std::error_code ec;
+  fs::create_hard_link(built, here, ec);
+  if (ec) fs::copy_file(built, here, ec);
+  return here;
+}
+
 Gateway::Gateway(fs::path link, fs::path workDir, std::vector<std::string> extraArgs)
     : link_(std::move(link)),
       stderrPath_(workDir / "gateway-stderr.txt"),

@@ -40,6 +40,10 @@ int WaitExit(pid_t pid);
 std::string GatewayProgram();
 std::string SaveLoopProgram();
 
+// The dashboard program, run from a folder of the case's own (a hard link,
+// or a copy), so that what it keeps beside itself stays there.
+fs::path ProgramIn(const fs::path& dir);
+
 // dashvell-gateway as a child, its stderr and received lines in files.
 class Gateway {
  public:

@@ -162,17 +162,6 @@ TEST(Recording, AVirtualBusNamedByItsUrlIsLoggedAsItsChannel) {
   EXPECT_EQ(first.substr(first.find(')')), ") can0 0CF00400#F07D7DE02EFFFFFF") << log;
 }
 
-// The dashboard program, run from a folder of the case's own (a hard link,
-// or a copy), so that what it keeps beside itself stays there.
-fs::path ProgramIn(const fs::path& dir) {
-  const fs::path built = testing::Program(DASHVELL_BIN);
-  const fs::path here = dir / "dashvell";
-  std::error_code ec;
-  fs::create_hard_link(built, here, ec);
-  if (ec) fs::copy_file(built, here, ec);
-  return here;
-}
-
 TEST(RecordingProgram, EveryFrameOfADriveAt4000FramesASecondOverSlcanAndWholeAfterSigterm) {
   Rig rig;
   // The log: five seconds of the simulated drive's mix at 4,000 frames a

@@ -15,8 +15,9 @@ bool PaintCounter::eventFilter(QObject*, QEvent* event) {
   return false;
 }
 
-std::unique_ptr<CDashDlg> MakeRealWindow() {
+std::unique_ptr<CDashDlg> MakeRealWindow(const CommandLine& line) {
   DashServices services;
+  services.commandLine = line;
   services.showWarning = [](QWidget*, const QString&, const QString&) {};
   return std::make_unique<CDashDlg>(std::move(services));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/CDashDlg.h"
+#include "app/CommandLine.h"
 
 namespace dashvell::bench {
 
@@ -24,7 +25,8 @@ class PaintCounter : public QObject {
 };
 
 // The window with the real serial control on the ports of the data folder
-// and the system's clocks. Warnings are dropped.
-std::unique_ptr<CDashDlg> MakeRealWindow();
+// and the system's clocks, on the source `line` names (by default the
+// gateway's port). Warnings are dropped.
+std::unique_ptr<CDashDlg> MakeRealWindow(const CommandLine& line = {});
 
 }  // namespace dashvell::bench

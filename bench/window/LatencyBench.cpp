@@ -10,7 +10,16 @@
 // latencies with the lateness of the pass that showed each record taken out.
 // With --trends the Trends window is open beside the panel, plotting eight of
 // its values (vehicle speed among them) live over a minute.
-//   bench_latency [RECORDS] [--trends]   (default 1000 records)
+// With --can ADDRESS the window reads that CAN bus itself (as dashvell --can
+// does) instead of the serial line, while other programs load the bus, and
+// the records are frames: engine hours (HOURS, PGN 65253, from the engine)
+// with a new value, from the moment the frame is handed to the bus to the
+// moment the hours odometer is given it. HOURS comes only when asked for, so
+// a drive on the same bus never touches that value. A second device of this
+// process listens on the bus too and notes when each frame came back over
+// it: the virtual bus's own transport, which a real bus does not have, is
+// printed apart (bus_p50_ms, bus_p99_ms) and taken out (after_bus_p99_ms).
+//   bench_latency [RECORDS] [--trends] [--can ADDRESS]   (default 1000 records)
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,19 +31,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/ProgramLook.h"
 #include "bench/window/BenchWindow.h"
+#include "bus/QtCanAdapter.h"
 #include "core/GatewayRecord.h"
 #include "core/j1939/DataAccess.h"
 #include "core/j1939/Identifier.h"
+#include "core/j1939/Parameters.h"
 #include "dash/PanelTrends.h"
 #include "dash/ResourceIds.h"
 #include "platform/instruments/AnalogDisplay.h"
+#include "platform/instruments/Odometer.h"
 #include "platform/instruments/TrendPlot.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDataDirectory.h"
@@ -55,6 +69,16 @@ GatewayRecord SpeedRecord(GatewayRecordWriter& writer, uint16_t raw) {
   return writer.Encode(j1939::IdentifierOf(j1939::kCcvs, j1939::kEngineAddress), data);
 }
 
+// HOURS from the engine with the total engine hours' raw value (SPN 247,
+// 0.05 h a bit).
+CanFrame HoursFrame(uint32_t raw) {
+  CanFrame f;
+  f.id = j1939::IdentifierOf(j1939::kHours, j1939::kEngineAddress);
+  f.length = 8;
+  j1939::PutRaw(f.data, j1939::kEngineTotalHours.at, raw);
+  return f;
+}
+
 // Runs the event loop for a while without spinning.
 void PumpFor(std::chrono::microseconds d) {
   QEventLoop loop;
@@ -69,7 +93,7 @@ void PumpFor(std::chrono::microseconds d) {
 // back in the loop below.
 class WriteWatch : public QObject {
  public:
-  explicit WriteWatch(const AnalogDisplay& display) : display_(display) {
+  explicit WriteWatch(std::function<double()> shown) : shown_(std::move(shown)) {
     qApp->installEventFilter(this);
   }
   void Arm(double before) {
@@ -78,7 +102,7 @@ class WriteWatch : public QObject {
   }
   // When the change was seen, once it was.
   const std::optional<Clock::time_point>& Check() {
-    if (!seenAt_ && display_.shownValue() != before_) seenAt_ = Clock::now();
+    if (!seenAt_ && shown_() != before_) seenAt_ = Clock::now();
     return seenAt_;
   }
 
@@ -89,7 +113,7 @@ class WriteWatch : public QObject {
   }
 
  private:
-  const AnalogDisplay& display_;
+  std::function<double()> shown_;
   double before_ = 0;
   std::optional<Clock::time_point> seenAt_{Clock::time_point{}};
 };
@@ -150,47 +174,112 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-int Run(int records, bool trends) {
+// Where the records go in, and the value they change on the window.
+struct Feed {
+  std::function<bool(int i)> send;  // record i, a value unlike record i - 1's
+  std::function<double()> shown;
+};
+
+// Waits on the event loop up to 5 s for ready().
+bool AwaitReady(const std::function<bool()>& ready) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (!ready() && Clock::now() < giveUp) PumpFor(std::chrono::milliseconds(10));
+  return ready();
+}
+
+int Run(int records, bool trends, const std::string& canAddress) {
   testing::TempDataDirectory dir{"bench-latency"};
-  // The gateway's end, linked as ports/COM1.
-  testing::PtyPair far(dir / "ports" / "COM1");
-  if (!far.ok()) {
-    std::fprintf(stderr, "bench_latency: %s\n", far.error().c_str());
-    return 1;
+  CommandLine line;
+  if (!canAddress.empty()) {
+    std::string error;
+    line = ParseCommandLine({"--can", canAddress}, error).value_or(CommandLine{});
+    if (!line.bus) {
+      std::fprintf(stderr, "bench_latency: %s\n", error.c_str());
+      return 1;
+    }
   }
-  auto dlg = bench::MakeRealWindow();
+  // The gateway's end, linked as ports/COM1, for the serial line.
+  std::unique_ptr<testing::PtyPair> far;
+  if (!line.bus) {
+    far = std::make_unique<testing::PtyPair>(dir / "ports" / "COM1");
+    if (!far->ok()) {
+      std::fprintf(stderr, "bench_latency: %s\n", far->error().c_str());
+      return 1;
+    }
+  }
+  auto dlg = bench::MakeRealWindow(line);
   dlg->OnInitDialog();
   dlg->show();
   if (trends) {
     for (size_t i = 0; i < size_t(TrendPlot::kMaxTraces); ++i) dlg->OpenTrends(kPanelTrends[i].id);
   }
-  // What the dashboard sends (its commands) is read and dropped.
-  QSocketNotifier commands(far.fd(), QSocketNotifier::Read);
-  QObject::connect(&commands, &QSocketNotifier::activated, [&far] { far.ReadAvailable(); });
-  auto* shown = dynamic_cast<AnalogDisplay*>(dlg->item(kIdcSpeedReadout));
-  if (!shown || dlg->state().portOpen == 0) {
-    std::fprintf(stderr, "bench_latency: the window did not open its port\n");
-    return 1;
-  }
+  Feed feed;
   GatewayRecordWriter writer;
+  std::unique_ptr<QSocketNotifier> commands;
+  std::unique_ptr<QtCanAdapter> bus;
+  std::unique_ptr<QtCanAdapter> echo;  // hears the bus as the window's device does
+  std::optional<Clock::time_point> echoed;
+  std::vector<CanFrame> echoBatch;
+  if (far) {
+    // What the dashboard sends (its commands) is read and dropped.
+    commands = std::make_unique<QSocketNotifier>(far->fd(), QSocketNotifier::Read);
+    QObject::connect(commands.get(), &QSocketNotifier::activated, [&far] { far->ReadAvailable(); });
+    auto* speed = dynamic_cast<AnalogDisplay*>(dlg->item(kIdcSpeedReadout));
+    if (!speed || dlg->state().portOpen == 0) {
+      std::fprintf(stderr, "bench_latency: the window did not open its port\n");
+      return 1;
+    }
+    feed.send = [&far, &writer](int i) {
+      const uint16_t raw = uint16_t(8000 + (i % 2 ? 64 * (i % 97) : 32 * (i % 89) + 7000));
+      return far->Write(SpeedRecord(writer, raw));
+    };
+    feed.shown = [speed] { return speed->shownValue(); };
+  } else {
+    bus = std::make_unique<QtCanAdapter>(canAddress, false);
+    echo = std::make_unique<QtCanAdapter>(canAddress, true);
+    echo->SetWakeUp([&] {
+      echoBatch.clear();
+      echo->Read(echoBatch);
+      const uint32_t id = HoursFrame(0).id;
+      for (const CanFrame& f : echoBatch)
+        if (f.id == id && !echoed) echoed = Clock::now();
+    });
+    auto* hours = dynamic_cast<Odometer*>(dlg->item(kIdcHoursOdometer));
+    const OpenResult opened = bus->Open();
+    const OpenResult listening = echo->Open();
+    if (!hours || !opened.ok() || !listening.ok() ||
+        !AwaitReady([&] { return !bus->Connecting() && !echo->Connecting(); }) ||
+        !AwaitReady([&] { return dlg->dashboard().can() && dlg->dashboard().can()->IsOpen(); })) {
+      std::fprintf(stderr, "bench_latency: the bus or the window's CAN source did not open %s\n",
+                   opened.error.c_str());
+      return 1;
+    }
+    // Whole hours apart (20 bits of 0.05 h), odd and even records from
+    // ranges of their own.
+    feed.send = [&bus](int i) {
+      return bus->Send(HoursFrame(uint32_t(20000 + 20 * (i % 2 ? i % 97 : 100 + i % 89))));
+    };
+    feed.shown = [hours] { return hours->shownValue(); };
+  }
   std::mt19937 random(1018);
   std::uniform_int_distribution<int> phaseUs(0, 100000);
   // Warm up: the link is live and the first passes are done.
   for (int i = 0; i < 10; ++i) {
-    if (!far.Write(SpeedRecord(writer, uint16_t(5000 + i)))) return 1;
+    if (!feed.send(i)) return 1;
     PumpFor(std::chrono::milliseconds(100));
   }
   std::vector<double> latencies;
+  std::vector<double> overBus, afterBus;  // CAN: the bus's transport, and the rest
   std::vector<std::pair<Clock::time_point, double>> shownAt;  // seen, latency
   int missed = 0;
-  WriteWatch watch(*shown);
+  WriteWatch watch(feed.shown);
   PassLog passes(dlg.get());
   for (int i = 0; i < records; ++i) {
     PumpFor(std::chrono::microseconds(phaseUs(random)));
-    const double before = shown->shownValue();
-    const uint16_t raw = uint16_t(8000 + (i % 2 ? 64 * (i % 97) : 32 * (i % 89) + 7000));
-    if (!far.Write(SpeedRecord(writer, raw))) return 1;
+    const double before = feed.shown();
+    if (!feed.send(i)) return 1;
     const auto written = Clock::now();
+    echoed.reset();
     watch.Arm(before);
     const auto giveUp = written + std::chrono::seconds(1);
     while (!watch.Check() && Clock::now() < giveUp)
@@ -198,6 +287,10 @@ int Run(int records, bool trends) {
     if (watch.Check()) {
       latencies.push_back(Ms(*watch.Check() - written));
       shownAt.emplace_back(*watch.Check(), latencies.back());
+      if (echoed) {
+        overBus.push_back(Ms(*echoed - written));
+        afterBus.push_back(Ms(*watch.Check() - *echoed));
+      }
     } else {
       ++missed;
     }
@@ -225,6 +318,10 @@ int Run(int records, bool trends) {
       Percentile(latencies, 0.50), Percentile(latencies, 0.99), Percentile(latencies, 1.0),
       latencies.size(), missed, Percentile(passLate, 0.50), Percentile(passLate, 0.99),
       lateness.size(), Percentile(onTime, 0.99), Percentile(onTime, 1.0));
+  if (!overBus.empty()) {
+    std::printf("bus_p50_ms %.2f\nbus_p99_ms %.2f\nafter_bus_p99_ms %.2f\n",
+                Percentile(overBus, 0.50), Percentile(overBus, 0.99), Percentile(afterBus, 0.99));
+  }
   return missed == 0 ? 0 : 1;
 }
 
@@ -234,15 +331,19 @@ int Run(int records, bool trends) {
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  dashvell::QuietCanPluginChatter();
   dashvell::ApplyProgramLook();
   int records = 1000;
   bool trends = false;
+  std::string can;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--trends") == 0) {
       trends = true;
+    } else if (std::strcmp(argv[i], "--can") == 0 && i + 1 < argc) {
+      can = argv[++i];
     } else {
       records = std::max(1, std::atoi(argv[i]));
     }
   }
-  return dashvell::Run(records, trends);
+  return dashvell::Run(records, trends, can);
 }

@@ -80,6 +80,16 @@ size_t FakeSlcanAdapter::FramesWritten() const {
   return written_;
 }
 
+void FakeSlcanAdapter::HoldAtMost(size_t bytes) {
+  std::lock_guard lock(mutex_);
+  holdAtMost_ = bytes;
+}
+
+size_t FakeSlcanAdapter::FramesLost() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
+}
+
 // Called with the mutex held: a command of the program, answered at once.
 void FakeSlcanAdapter::OnLine(const std::string& line) {
   heard_.push_back({Clock::now(), line});
@@ -105,7 +115,7 @@ void FakeSlcanAdapter::OnLine(const std::string& line) {
 
 void FakeSlcanAdapter::Run() {
   LineSplitter lines;
-  std::string out;
+  std::string out;  // what the program has not taken yet
   for (;;) {
     pollfd p{pty_->fd(), POLLIN, 0};
     ::poll(&p, 1, 1);
@@ -118,18 +128,28 @@ void FakeSlcanAdapter::Run() {
           OnLine(std::string(line->text));
         }
       }
-      out.swap(inject_);
+      out += inject_;
+      inject_.clear();
       if (open_ && rate_ == busRate_.code && perSecond_ > 0) {
         const auto period = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(1.0 / perSecond_));
         const Clock::time_point now = Clock::now();
         while (due_ <= now && !frames_.empty() && (loop_ || next_ < frames_.size())) {
-          out += SlcanFrameLine(frames_[next_]);
+          if (holdAtMost_ != 0 && out.size() >= holdAtMost_) {
+            ++lost_;
+          } else {
+            out += SlcanFrameLine(frames_[next_]);
+            ++written_;
+          }
           next_ = loop_ ? (next_ + 1) % frames_.size() : next_ + 1;
-          ++written_;
           due_ += period;
         }
       }
+    }
+    if (holdAtMost_ != 0) {
+      // What the terminal takes now; the rest waits in the adapter.
+      out.erase(0, pty_->WriteSome(out));
+      continue;
     }
     // The program reads while the terminal is full: Write waits for it.
     if (!out.empty() && !pty_->Write(out)) return;

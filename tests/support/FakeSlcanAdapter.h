@@ -8,6 +8,8 @@
 // hears nothing, as an adapter on a bus of another rate. Every line the
 // program writes is kept with the moment it came. It can go away (the
 // terminal closes and its link goes, as an unplugged adapter) and return.
+// By default every frame waits until the program takes it; told to hold at
+// most so many bytes, it loses what a real adapter's full buffer loses.
 #pragma once
 
 #include <chrono>
@@ -53,6 +55,13 @@ class FakeSlcanAdapter {
   // delivers a frame: a request, for example.
   void Inject(const std::string& line);
 
+  // Like a real adapter, whose buffer holds only so much: a frame that falls
+  // due while `bytes` the program has not taken yet wait is lost, never
+  // written late. 0 (the default): every frame waits until it is taken.
+  void HoldAtMost(size_t bytes);
+  // The frames of Stream lost so.
+  size_t FramesLost() const;
+
   // Every line the program wrote since the adapter was last plugged in, in
   // order.
   std::vector<Heard> Lines() const;
@@ -86,6 +95,8 @@ class FakeSlcanAdapter {
   bool loop_ = false;
   size_t next_ = 0;        // the next frame of frames_ to write
   size_t written_ = 0;     // frames written, over every loop
+  size_t holdAtMost_ = 0;  // bytes; 0: no limit
+  size_t lost_ = 0;        // frames due while holdAtMost_ bytes waited
   char rate_ = 0;          // the "Sn" code set, 0 before any
   bool open_ = false;      // "O" or "L" since the last "C"
   Clock::time_point due_;  // when the next frame is due

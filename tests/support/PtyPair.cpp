@@ -50,6 +50,11 @@ bool PtyPair::Write(std::string_view bytes) {
   return Write(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+std::size_t PtyPair::WriteSome(std::string_view bytes) {
+  if (!end_) return 0;
+  return end_->Write(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::string PtyPair::ReadAvailable() {
   std::string got;
   if (!end_) return got;

@@ -37,6 +37,8 @@ class PtyPair {
   // go within five seconds or the end has vanished.
   [[nodiscard]] bool Write(std::span<const uint8_t> bytes);
   [[nodiscard]] bool Write(std::string_view bytes);
+  // As much of bytes as the terminal takes now, without waiting: how many.
+  std::size_t WriteSome(std::string_view bytes);
   // What the program sent since the last read, without waiting.
   std::string ReadAvailable();
   // Up to n bytes of it, waiting at most five seconds for them.

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/paths/ProgramPaths.h"
+#include "tests/support/CanFrames.h"
+#include "tests/support/FakeSlcanAdapter.h"
 #include "tests/support/NobodyRerun.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDataDirectory.h"
@@ -106,6 +111,52 @@ TEST_F(PtyPairTest, VanishingClosesTheTerminalAndRemovesTheLink) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(Link())));
   EXPECT_FALSE(pty_.Write("late"));
   EXPECT_EQ(pty_.ReadAvailable(), "");
+}
+
+// Reads what the program's end holds until nothing more comes for 200 ms.
+std::string ReadUntilQuiet(int fd) {
+  std::string got;
+  char buf[4096];
+  for (int quiet = 0; quiet < 20;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, std::size_t(n));
+      quiet = 0;
+    } else {
+      ++quiet;
+      ::usleep(10000);
+    }
+  }
+  return got;
+}
+
+TEST_F(PtyPairTest, AFakeSlcanAdapterHoldingLittleLosesWhatAProgramThatDoesNotReadLeaves) {
+  pty_.Vanish();
+  testing::FakeSlcanAdapter adapter(Link(), kJ1939Bitrate);
+  ASSERT_TRUE(adapter.ok()) << adapter.error();
+  // Ten lines: an 8-byte extended frame is "T", 8 digits of identifier, the
+  // length, 16 digits of data and CR, 27 bytes.
+  adapter.HoldAtMost(270);
+  const CanFrame eec1 =
+      testing::FrameOf(0x0CF00400, {0xF0, 0x7D, 0x7D, 0xE0, 0x2E, 0xFF, 0xFF, 0xFF});
+  constexpr size_t kFrames = 20000;
+  adapter.Stream(std::vector<CanFrame>(kFrames, eec1), 100000, false);
+  const int program = OpenThroughLink();
+  ASSERT_GE(program, 0);
+  ASSERT_EQ(::write(program, "S5\rL\r", 5), 5);
+  // Nobody reads for the 0.2 s the frames take to fall due: the terminal
+  // fills, then the adapter's ten lines, and the rest is lost.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(adapter.FramesWritten() + adapter.FramesLost(), kFrames);
+  EXPECT_GT(adapter.FramesLost(), 0u);
+  // Every frame written arrives whole, after the two answers; none late.
+  const std::string got = ReadUntilQuiet(program);
+  ASSERT_EQ(got.substr(0, 2), "\r\r");
+  const std::string line = "T0CF004008F07D7DE02EFFFFFF\r";
+  EXPECT_EQ(got.size() - 2, adapter.FramesWritten() * line.size());
+  EXPECT_EQ(size_t(std::count(got.begin(), got.end(), 'T')), adapter.FramesWritten());
+  EXPECT_EQ(got.substr(2, line.size()), line);
+  ::close(program);
 }
 
 TEST(PtyPair, ReplacesAStaleLinkButNoPlainFile) {
