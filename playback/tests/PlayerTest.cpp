@@ -14,8 +14,8 @@
 #include "playback/Player.h"
 #include "playback/RecordingIndex.h"
 #include "playback/sample/GeneratedDrive.h"
+#include "playback/tests/IndexedDrive.h"
 #include "tests/support/NamedRows.h"
-#include "tests/support/TempDir.h"
 
 namespace dashvell {
 namespace {
@@ -23,22 +23,13 @@ namespace {
 class PlayerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<testing::TempDir>("player");
-    const std::string path = (*dir_ / "drive.log").string();
     // 20 s; its last frame is the EEC1 of 19.980 s or a filler frame after
     // it, in the last millisecond.
-    ASSERT_TRUE(WriteDriveLog({.seconds = 20, .framesPerSecond = 100}, path));
-    std::string error;
-    info_ = InspectRecording(path, error);
-    ASSERT_TRUE(info_) << error;
-    index_ = std::make_unique<RecordingIndex>(*info_);
-    index_->Start();
-    index_->Wait();
+    drive_ = std::make_unique<testing::IndexedDrive>(
+        "player", DriveShape{.seconds = 20, .framesPerSecond = 100});
+    ASSERT_TRUE(drive_->ok());
   }
-  static void TearDownTestSuite() {
-    index_.reset();
-    dir_.reset();
-  }
+  static void TearDownTestSuite() { drive_.reset(); }
 
   void SetUp() override {
     ResetForStartUp(state_);
@@ -46,12 +37,10 @@ class PlayerTest : public ::testing::Test {
     ASSERT_TRUE(player_.Open(error)) << error;
   }
 
-  static inline std::unique_ptr<testing::TempDir> dir_;
-  static inline std::optional<RecordingInfo> info_;
-  static inline std::unique_ptr<RecordingIndex> index_;
+  static inline std::unique_ptr<testing::IndexedDrive> drive_;
   VehicleState state_;
   FrameDispatch dispatch_{state_};
-  Player player_{*info_, dispatch_, *index_};
+  Player player_{drive_->info(), dispatch_, drive_->index()};
 };
 
 struct PaceRow : NamedRow {

@@ -18,9 +18,9 @@
 #include "playback/RecordingFile.h"
 #include "playback/RecordingIndex.h"
 #include "playback/sample/GeneratedDrive.h"
+#include "playback/tests/IndexedDrive.h"
 #include "playback/tests/ShownState.h"
 #include "tests/support/NamedRows.h"
-#include "tests/support/TempDir.h"
 
 namespace dashvell {
 namespace {
@@ -44,24 +44,13 @@ struct Playback {
 class SeekTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<testing::TempDir>("seek");
-    const std::string path = (*dir_ / "drive.log").string();
-    ASSERT_TRUE(WriteDriveLog({.seconds = 90, .framesPerSecond = 300}, path));
-    std::string error;
-    info_ = InspectRecording(path, error);
-    ASSERT_TRUE(info_) << error;
-    index_ = std::make_unique<RecordingIndex>(*info_);
-    index_->Start();
-    index_->Wait();
+    drive_ = std::make_unique<testing::IndexedDrive>(
+        "seek", DriveShape{.seconds = 90, .framesPerSecond = 300});
+    ASSERT_TRUE(drive_->ok());
   }
-  static void TearDownTestSuite() {
-    index_.reset();
-    dir_.reset();
-  }
+  static void TearDownTestSuite() { drive_.reset(); }
 
-  static inline std::unique_ptr<testing::TempDir> dir_;
-  static inline std::optional<RecordingInfo> info_;
-  static inline std::unique_ptr<RecordingIndex> index_;
+  static inline std::unique_ptr<testing::IndexedDrive> drive_;
 };
 
 struct SeekRow : NamedRow {
@@ -107,9 +96,9 @@ class Seeking : public SeekTest, public ::testing::WithParamInterface<SeekRow> {
 
 TEST_P(Seeking, ShowsWhatPlayingStraightThereShows) {
   const SeekRow& row = GetParam();
-  Playback straight(*info_, *index_);
+  Playback straight(drive_->info(), drive_->index());
   straight.player.PlayTo(row.targetUs);
-  Playback sought(*info_, *index_);
+  Playback sought(drive_->info(), drive_->index());
   sought.player.PlayTo(row.playedToUs.value_or(85 * kSecond));
   sought.player.Seek(row.targetUs);
 
@@ -137,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Points, Seeking, ::testing::ValuesIn(kSeeks), RowName()
 
 // The panel's values at a sought moment are the drive's at that moment.
 TEST_F(SeekTest, TheValuesAreTheMoments) {
-  Playback p(*info_, *index_);
+  Playback p(drive_->info(), drive_->index());
   for (const uint64_t t : {77 * kSecond + 123'000, 5 * kSecond + 400'000, 88 * kSecond}) {
     p.player.Seek(t);
     EXPECT_FLOAT_EQ(p.state.engineSpeedKrpm, float(DriveRpmAt(t) / 1000)) << t;
@@ -154,7 +143,7 @@ TEST_F(SeekTest, ObserversAreToldBeforeTheFramesFromTheCheckpoint) {
     }
     void OnStartOver(uint32_t nowMs) override { heard.emplace_back('s', nowMs); }
   } decoded, raw;
-  Playback p(*info_, *index_);
+  Playback p(drive_->info(), drive_->index());
   p.dispatch.Subscribe(&decoded);
   p.dispatch.Subscribe(&raw, FrameDispatch::Stage::kFromSource);
   p.player.Seek(27 * kSecond + 500'000);
