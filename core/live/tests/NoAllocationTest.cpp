@@ -24,15 +24,46 @@ std::atomic<size_t> allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
-void* operator new(size_t size) {
+// Every form that takes or returns plain memory is replaced, so that all of
+// it comes from malloc and goes back to free: a form left to the runtime
+// (the nothrow new std::stable_sort's buffer comes from) would hand its
+// memory to these deletes, which AddressSanitizer rightly calls a mismatch.
+namespace {
+void* Counted(size_t size) noexcept {
   if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(size_t size) {
+  if (void* p = Counted(size)) return p;
   throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+  return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return Counted(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return Counted(size);
 }
 void operator delete(void* p) noexcept {
   std::free(p);
 }
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
 void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 
