@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -258,6 +259,8 @@ TEST_F(RecordingTrendsWindow, PlayAndSeekMoveTheLineAndCloseGivesTheLiveTrendsBa
   ASSERT_TRUE(dlg_->OpenRecording(path_));
   RecordingPlayback& p = *dlg_->dashboard().playback();
   dlg_->dashboard().recordingTrends()->Wait();
+  // A seek reaches as far as the index has read: the seeks below need all of it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p.IndexStatus().done; }, 5000));
   w.Tick();
   const TraceBuffer* recorded = Shown();
   ASSERT_NE(recorded, LiveTrace());
