@@ -71,6 +71,28 @@ int WaitExit(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
+bool Terminate(pid_t pid, int& status, int ms) {
+  ::kill(pid, SIGTERM);
+  status = 0;
+  const bool ended = QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return ended;
+}
+
+namespace {
+
+// How many times a program has said `marker` on its standard error.
+size_t TimesSaid(const std::string& err, const std::string& marker) {
+  size_t seen = 0;
+  for (size_t p = err.find(marker); p != std::string::npos; p = err.find(marker, p + 1)) ++seen;
+  return seen;
+}
+
+}  // namespace
+
 std::string GatewayProgram() {
   return testing::Program(DASHVELL_GATEWAY_BIN).string();
 }
@@ -106,15 +128,8 @@ bool Gateway::Start() {
   if (pid_ < 0) return false;
   ++run_;
   // The gateway replaces the link with its new pty; wait for the target to be live.
-  const std::string marker = "listening on";
   return QTest::qWaitFor(
-      [&] {
-        size_t seen = 0;
-        const std::string err = Stderr();
-        for (size_t p = err.find(marker); p != std::string::npos; p = err.find(marker, p + 1))
-          ++seen;
-        return seen >= size_t(run_) && fs::exists(link_);
-      },
+      [&] { return TimesSaid(Stderr(), "listening on") >= size_t(run_) && fs::exists(link_); },
       5000);
 }
 
@@ -165,16 +180,7 @@ bool BusGateway::Start() {
   pid_ = Spawn(args, stderrPath_);
   if (pid_ < 0) return false;
   ++run_;
-  const std::string marker = "sending on";
-  return QTest::qWaitFor(
-      [&] {
-        size_t seen = 0;
-        const std::string err = Stderr();
-        for (size_t p = err.find(marker); p != std::string::npos; p = err.find(marker, p + 1))
-          ++seen;
-        return seen >= size_t(run_);
-      },
-      5000);
+  return QTest::qWaitFor([&] { return TimesSaid(Stderr(), "sending on") >= size_t(run_); }, 5000);
 }
 
 void BusGateway::Stop() {

@@ -33,6 +33,10 @@ std::string ReadFile(const fs::path& path);
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& output = {});
 // Waits for it and returns its exit status, or -1 when it did not exit.
 int WaitExit(pid_t pid);
+// Sends SIGTERM and waits up to `ms` for it to end, the test's own events
+// going on meanwhile; true when it ended in time, with its wait status in
+// `status`. One that did not end is killed.
+bool Terminate(pid_t pid, int& status, int ms = 5000);
 
 // The gateway program, and the program that saves the settings in a loop
 // until it is killed, for the cases that run them (in a case rerun as

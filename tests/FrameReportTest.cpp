@@ -53,14 +53,8 @@ TEST_P(FrameReport, HoldsEveryFrameTheDispatchTookOnceASigtermClosedTheWindow) {
   ASSERT_GT(dashboard, 0);
   // The log is read as the window opens.
   QTest::qWait(3000);
-  ::kill(dashboard, SIGTERM);
   int status = 0;
-  const bool ended =
-      QTest::qWaitFor([&] { return waitpid(dashboard, &status, WNOHANG) == dashboard; }, 5000);
-  if (!ended) {
-    ::kill(dashboard, SIGKILL);
-    waitpid(dashboard, &status, 0);
-  }
+  const bool ended = Terminate(dashboard, status);
   ASSERT_TRUE(ended) << "the dashboard did not end on SIGTERM";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(ReadFile(report), GetParam().expected) << ReadFile(rig.dir() / "dashvell.txt");

@@ -188,14 +188,8 @@ TEST(RecordingProgram, EveryFrameOfADriveAt4000FramesASecondOverSlcanAndWholeAft
   // Read by now: the recording holds them, up to a second of them only in
   // memory, when the SIGTERM comes.
   QTest::qWait(300);
-  ::kill(dashboard, SIGTERM);
   int status = 0;
-  const bool ended =
-      QTest::qWaitFor([&] { return waitpid(dashboard, &status, WNOHANG) == dashboard; }, 5000);
-  if (!ended) {
-    ::kill(dashboard, SIGKILL);
-    waitpid(dashboard, &status, 0);
-  }
+  const bool ended = Terminate(dashboard, status);
   ASSERT_TRUE(all) << adapter.FramesWritten() << " frames written; "
                    << ReadFile(rig.dir() / "dashvell.txt");
   ASSERT_TRUE(ended) << "the dashboard did not end on SIGTERM";
